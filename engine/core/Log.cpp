@@ -1,0 +1,43 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    Log::Sink sink;
+    LogLevel minimum = LogLevel::Info;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view line) {
+    auto& state = State();
+    if (level < state.minimum) return;
+    if (state.sink) {
+        state.sink(level, line);
+        return;
+    }
+    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
+}
+
+void Log::SetSink(Sink sink) { State().sink = std::move(sink); }
+void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+
+}  // namespace engine

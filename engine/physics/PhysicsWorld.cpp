@@ -1,0 +1,8 @@
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+PhysicsWorld::PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() = default;
+void PhysicsWorld::Step(float) {}
+void PhysicsWorld::OnSceneUnloaded() {}
+}  // namespace engine

@@ -1,0 +1,31 @@
+#include "engine/platform/headless/HeadlessPlatform.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
+#include "engine/platform/headless/SilentMixer.h"
+#include "engine/platform/sdl/SdlFiles.h"
+#include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+HeadlessPlatform::HeadlessPlatform(Vector2Int size)
+    : renderer_(CreateSdlSoftwareRenderer(size)), mixer_(CreateSilentMixer()) {}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+double HeadlessPlatform::WaitForNextFrame() {
+    simulated_ += kFrameSeconds;
+    return kFrameSeconds;
+}
+
+std::optional<std::vector<std::uint8_t>> HeadlessPlatform::ReadFile(const std::string& path) {
+    return SdlReadFile(path);
+}
+
+bool HeadlessPlatform::OpenURL(const std::string& url) {
+    Log::Info("[Headless] OpenURL {}", url);  // nothing to open it with; scripts read the log
+    return true;
+}
+
+}  // namespace engine

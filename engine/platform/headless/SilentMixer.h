@@ -1,0 +1,10 @@
+#pragma once
+#include <memory>
+
+#include "engine/audio/AudioMixer.h"
+
+namespace engine {
+
+std::unique_ptr<AudioMixer> CreateSilentMixer();
+
+}  // namespace engine

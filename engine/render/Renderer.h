@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// A picture in the renderer's memory. Owned through shared_ptr by the sprites that use it.
+class Texture {
+public:
+    virtual ~Texture() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+};
+
+// A TrueType font at one pixel size.
+class Font {
+public:
+    virtual ~Font() = default;
+    virtual int pixelSize() const = 0;
+    virtual int lineHeight() const = 0;
+};
+
+// The drawing interface the engine's render passes use. Coordinates are output pixels, origin top-left,
+// y down; angles are degrees clockwise on screen. The SDL GPU renderer and the headless software
+// renderer implement it with the same drawing code.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    virtual Vector2Int outputSize() const = 0;
+
+    // Null (and a logged error) when the file is missing or not an image.
+    virtual std::shared_ptr<Texture> LoadTexture(const std::string& path) = 0;
+    virtual std::shared_ptr<Texture> CreateTexture(int width, int height, const std::vector<std::uint8_t>& rgba) = 0;
+    virtual std::shared_ptr<Font> LoadFont(const std::string& path, int pixelSize) = 0;
+    // White text on transparent, to be tinted when drawn; wraps at wrapWidth pixels when > 0.
+    virtual std::shared_ptr<Texture> RenderText(Font& font, const std::string& utf8, int wrapWidth) = 0;
+    virtual Vector2Int MeasureText(Font& font, const std::string& utf8) = 0;
+
+    virtual void Clear(Color color) = 0;
+    // Draws src (texture pixels) into dst, rotated about pivot (pixels from dst's top-left), tinted.
+    virtual void DrawTexture(const Texture& texture, RectInt src, Rect dst, float angleDegrees, Vector2 pivot,
+                             bool flipX, bool flipY, Color tint) = 0;
+    virtual void FillRect(Rect dst, Color color) = 0;
+    virtual void SetClip(std::optional<RectInt> clip) = 0;
+
+    // The current frame as RGBA rows, top row first.
+    virtual std::vector<std::uint8_t> ReadPixels() = 0;
+    virtual bool SavePNG(const std::string& path) = 0;
+};
+
+}  // namespace engine
