@@ -16,9 +16,11 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
 }
 
 GameObject& Scene::Create(std::string name, std::unique_ptr<Transform> transform, Transform* parent) {
-    auto object = std::make_unique<GameObject>(*this, std::move(name), std::move(transform));
+    // A child lives in its parent's scene, so a hierarchy is never split across scenes.
+    Scene& owner = parent ? parent->gameObject().scene() : *this;
+    auto object = std::make_unique<GameObject>(owner, std::move(name), std::move(transform));
     GameObject& ref = *object;
-    objects_.push_back(std::move(object));
+    owner.objects_.push_back(std::move(object));
     if (parent) ref.transform().SetParent(parent, false);
     return ref;
 }
@@ -131,7 +133,11 @@ void Scene::DestroyEverything() {
 }
 
 void Scene::MoveRootTo(GameObject& root, Scene& other) {
-    GameObject& top = root.transform().root().gameObject();
+    MoveSubtreeTo(root.transform().root().gameObject(), other);
+}
+
+void Scene::MoveSubtreeTo(GameObject& top, Scene& other) {
+    if (&other == this) return;
     std::vector<GameObject*> moving;
     auto collect = [&](auto& self, GameObject& go) -> void {
         moving.push_back(&go);

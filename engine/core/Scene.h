@@ -64,6 +64,7 @@ public:
 
     // Moving objects between scenes (DontDestroyOnLoad): the root and all its descendants move.
     void MoveRootTo(GameObject& root, Scene& other);
+    void MoveSubtreeTo(GameObject& top, Scene& other);  // when an object is put under a parent elsewhere
 
 private:
     GameObject& Create(std::string name, std::unique_ptr<Transform> transform, Transform* parent);

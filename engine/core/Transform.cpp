@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -116,7 +117,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     bool wasActive = gameObject().activeInHierarchy();
     DetachFromParent();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        Scene& parentScene = parent_->gameObject().scene();
+        if (&parentScene != &gameObject().scene()) gameObject().scene().MoveSubtreeTo(gameObject(), parentScene);
+    }
     if (worldPositionStays) {
         SetPosition(world);
         SetRotationZ(worldRotation);

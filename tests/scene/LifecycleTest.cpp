@@ -136,8 +136,14 @@ TEST(Lifecycle, KeptObjectsSurviveASceneLoad) {
     });
     t.engine().scenes().Register("Other", [](Scene&) {});
     DontDestroyOnLoad(*kept);
+    // Children made or moved under a kept object later belong to it, not to the scene being unloaded.
+    Ref<GameObject> madeChild = &t.scene().CreateGameObject("MadeChild", &kept->transform());
+    Ref<GameObject> movedChild = &t.scene().CreateGameObject("MovedChild");
+    movedChild->transform().SetParent(&kept->transform());
     SceneManager::LoadScene("Other");
     t.Frame();
+    EXPECT_NE(madeChild, nullptr);
+    EXPECT_NE(movedChild, nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Other");
     EXPECT_NE(kept, nullptr);
     EXPECT_EQ(dropped, nullptr);
