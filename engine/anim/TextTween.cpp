@@ -1,0 +1,82 @@
+// The text tween: writes a string over the old one, character by character.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/TweenBuild.h"
+#include "engine/anim/Tweens.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Text.h"
+
+namespace engine::tween {
+namespace {
+
+// Characters as UTF-8 sequences, so that a name with accents is never cut inside a character.
+std::vector<std::string> SplitCharacters(std::string_view s) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < s.size();) {
+        auto lead = static_cast<unsigned char>(s[i]);
+        std::size_t len = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xE  ? 3
+                          : (lead >> 3) == 0x1E ? 4
+                                                : 1;
+        len = std::min(len, s.size() - i);
+        out.emplace_back(s.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+std::string_view ScrambleCharacters(ScrambleMode mode) {
+    switch (mode) {
+        case ScrambleMode::None:
+            return "";
+        case ScrambleMode::Uppercase:
+            return "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        case ScrambleMode::Lowercase:
+            return "abcdefghijklmnopqrstuvwxyz";
+        case ScrambleMode::Numerals:
+            return "0123456789";
+        case ScrambleMode::All:
+            break;
+    }
+    return "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+}
+
+struct TextRange {
+    std::vector<std::string> from, to;
+};
+
+}  // namespace
+
+Tween TextTo(Text& text, std::string end, float duration, ScrambleMode scramble) {
+    auto tween = detail::NewTween(&text, duration);
+    auto range = std::make_shared<TextRange>();
+    range->to = SplitCharacters(end);
+    tween->capture = [range, &text] { range->from = SplitCharacters(text.text); };
+    tween->apply = [range, scramble, end = std::move(end), &text](float p) {
+        if (p >= 1) {
+            text.text = end;
+            return;
+        }
+        std::size_t total = range->to.size();
+        auto shown = static_cast<std::size_t>(Mathf::Clamp01(p) * static_cast<float>(total));
+        std::string out;
+        for (std::size_t i = 0; i < shown; ++i)
+            out += range->to[i];
+        std::string_view pool = ScrambleCharacters(scramble);
+        if (!pool.empty()) {
+            for (std::size_t i = shown; i < total; ++i)
+                out += pool[static_cast<std::size_t>(Random::Range(0, static_cast<int>(pool.size())))];
+        } else {
+            for (std::size_t i = shown; i < range->from.size(); ++i)
+                out += range->from[i];
+        }
+        text.text = std::move(out);
+    };
+    return detail::StartTween(std::move(tween));
+}
+
+}  // namespace engine::tween
