@@ -1,4 +1,6 @@
 // The text tween: writes a string over the old one, character by character.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -6,7 +8,6 @@
 
 #include "engine/anim/TweenBuild.h"
 #include "engine/anim/Tweens.h"
-#include "engine/core/Random.h"
 #include "engine/ui/Text.h"
 
 namespace engine::tween {
@@ -47,6 +48,14 @@ std::string_view ScrambleCharacters(ScrambleMode mode) {
 
 struct TextRange {
     std::vector<std::string> from, to;
+    std::uint32_t noise = 1;  // scramble characters come from here, not from the game's random sequence
+
+    std::size_t NextNoise(std::size_t below) {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        return noise % below;
+    }
 };
 
 }  // namespace
@@ -55,6 +64,7 @@ Tween TextTo(Text& text, std::string end, float duration, ScrambleMode scramble)
     auto tween = detail::NewTween(&text, duration);
     auto range = std::make_shared<TextRange>();
     range->to = SplitCharacters(end);
+    range->noise = static_cast<std::uint32_t>(std::hash<std::string>{}(end)) | 1u;
     tween->capture = [range, &text] { range->from = SplitCharacters(text.text); };
     tween->apply = [range, scramble, end = std::move(end), &text](float p) {
         if (p >= 1) {
@@ -69,7 +79,7 @@ Tween TextTo(Text& text, std::string end, float duration, ScrambleMode scramble)
         std::string_view pool = ScrambleCharacters(scramble);
         if (!pool.empty()) {
             for (std::size_t i = shown; i < total; ++i)
-                out += pool[static_cast<std::size_t>(Random::Range(0, static_cast<int>(pool.size())))];
+                out += pool[range->NextNoise(pool.size())];
         } else {
             for (std::size_t i = shown; i < range->from.size(); ++i)
                 out += range->from[i];
