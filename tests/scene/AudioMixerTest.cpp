@@ -49,9 +49,8 @@ Bytes MakeOgg(std::uint32_t rate, std::uint64_t lastGranule) {
     return b;
 }
 
-Bytes Truncated(Bytes b, std::size_t drop) {
-    b.resize(b.size() - drop);
-    return b;
+Bytes Truncated(const Bytes& b, std::size_t drop) {
+    return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(b.size() > drop ? b.size() - drop : 0));
 }
 
 struct LengthCase {
