@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -9,24 +11,32 @@ class AudioClipData {
 public:
     virtual ~AudioClipData() = default;
     virtual const std::string& path() const = 0;
+    virtual float length() const = 0;  // seconds; 0 when the file did not say
 };
 
-// The platform's sound output. Voices are small integer handles; 0 is "no voice".
+// The platform's sound output. Voices are small integer handles; 0 is "no voice". A voice that has
+// finished or was stopped stays dead: every call with it is ignored, even after its channel is reused.
 class AudioMixer {
 public:
-    enum class Bus { Effects, Music };
+    enum class Bus { Effects, Music };  // one music voice at a time: a new one replaces the old
 
     virtual ~AudioMixer() = default;
-    virtual std::shared_ptr<AudioClipData> LoadClip(const std::string& path) = 0;  // null when unreadable
+    // Decodes a sound file read by the caller (the asset layer reads every file through the platform).
+    // `path` names the clip in logs and records. Null when the bytes are not a sound it can play.
+    virtual std::shared_ptr<AudioClipData> LoadClip(const std::string& path,
+                                                    const std::vector<std::uint8_t>& bytes) = 0;
+    // Volume in [0, 1]. Returns the new voice, or 0 when nothing could be played.
     virtual int Play(const std::shared_ptr<AudioClipData>& clip, float volume, bool loop, Bus bus) = 0;
     virtual void Stop(int voice) = 0;
     virtual void Pause(int voice) = 0;
     virtual void Resume(int voice) = 0;
     virtual void SetVolume(int voice, float volume) = 0;
+    // True until the voice finishes or is stopped; a paused voice still counts.
     virtual bool IsPlaying(int voice) const = 0;
-    virtual void SetMasterMute(bool muted) = 0;
+    virtual void SetMasterMute(bool muted) = 0;  // silences every voice without stopping any
     virtual bool masterMute() const = 0;
-    virtual void PauseAll(bool paused) = 0;  // the app went to the background
+    virtual void PauseAll(
+        bool paused) = 0;  // the app went to the background; voices paused one by one stay so
 };
 
 }  // namespace engine
