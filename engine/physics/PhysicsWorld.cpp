@@ -114,6 +114,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
     b2World world{ToB2(kDefaultGravity)};
     std::array<std::uint32_t, LayerMask::kLayerCount> ignored{};  // bit b of ignored[a]: a and b never touch
     bool matrixChanged = false;
+    bool refiltered = false;             // pairs the filter let through may now exist
     std::vector<Rigidbody2D*> bodies;    // enabled, in the order they were enabled
     std::vector<Collider2D*> colliders;  // likewise
     std::vector<Collider2D*> edited;     // waiting for ApplyEdits
@@ -317,6 +318,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
         if (!c.body_) return;
         for (b2Fixture* f = c.body_->GetFixtureList(); f; f = f->GetNext())
             if (ColliderOf(f) == &c) f->Refilter();
+        refiltered = true;
     }
 
     void SyncCollider(Collider2D& c) {
@@ -384,6 +386,13 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
             for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
                 for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
                     f->Refilter();
+            refiltered = true;
+        }
+        if (refiltered) {
+            // Box2D looks for the pairs a refilter lets through only after its next solve; look now, so
+            // a layer change takes effect in this step like any other. The world is not stepping here.
+            refiltered = false;
+            const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
         }
         FlushMass();
     }
