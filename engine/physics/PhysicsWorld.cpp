@@ -421,6 +421,8 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
                 m.moving = true;
             }
             if (body->GetType() == b2_dynamicBody) {
+                // Box2D keeps integrating a spin given before the rotation was fixed.
+                if (rb->freezeRotation()) body->SetAngularVelocity(0);
                 b2Vec2 v = body->GetLinearVelocity();
                 if (rb->constraints & RigidbodyConstraints2D::FreezePositionX) v.x = 0;
                 if (rb->constraints & RigidbodyConstraints2D::FreezePositionY) v.y = 0;
