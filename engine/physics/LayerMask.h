@@ -1,0 +1,27 @@
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Physics layers 0..31 by name. Names are project settings: the game registers them once at start-up and
+// they hold for every engine in the process. Layer 0 is "Default".
+struct LayerMask {
+    static constexpr int kLayerCount = 32;
+
+    int value = 0;  // one bit per layer
+
+    static void SetLayerName(int layer, std::string name);  // out-of-range layers are logged and ignored
+    static int NameToLayer(std::string_view name);          // -1 for an unknown name
+    static std::string LayerToName(int layer);              // "" for an unnamed or invalid layer
+
+    // The mask of the named layers; unknown names add nothing.
+    static int GetMask(std::initializer_list<std::string_view> names);
+    template <typename... Names>
+    static int GetMask(const Names&... names) {
+        return GetMask({std::string_view(names)...});
+    }
+};
+
+}  // namespace engine
