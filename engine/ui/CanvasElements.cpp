@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -86,6 +87,11 @@ std::vector<CanvasElement> CollectCanvasElements(const std::vector<Scene*>& scen
 }
 
 void SyncCanvasLayout(const std::vector<Scene*>& scenes) {
+    for (Scene* scene : scenes)
+        for (const auto& go : scene->objects())
+            if (!go->isDestroying() && go->activeInHierarchy())
+                for (GridLayoutGroup* grid : go->GetComponents<GridLayoutGroup>())
+                    if (grid->enabled()) grid->Arrange();
     for (Scene* scene : scenes)
         for (const auto& go : scene->objects())
             if (auto* rt = dynamic_cast<RectTransform*>(&go->transform()); rt && !go->isDestroying())

@@ -25,7 +25,8 @@ std::vector<Canvas*> RootCanvases(const std::vector<Scene*>& scenes);
 // sortingOrder, then parents before children, siblings in order. The last one is the topmost.
 std::vector<CanvasElement> CollectCanvasElements(const std::vector<Scene*>& scenes);
 
-// Writes every rect transform's settled position back into it (see RectTransform::SyncLayout).
+// Applies the grid layouts, then writes every rect transform's settled position back into it (see
+// RectTransform::SyncLayout).
 void SyncCanvasLayout(const std::vector<Scene*>& scenes);
 
 }  // namespace engine

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-UISystem::UISystem() : events_(std::make_unique<EventSystem>()) {}
+UISystem::UISystem() : events_(std::make_unique<EventSystem>()) {
+    Canvas::SetScreenSize({});  // a size left by an earlier engine in this process means nothing now
+}
 UISystem::~UISystem() = default;
 
 void UISystem::Process(const std::vector<InputEvent>& events, Vector2Int screenSize) {

@@ -6,6 +6,7 @@
 #include "UITestKit.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -281,6 +282,34 @@ TEST_F(Drawing, ScrollViewportClipsItsContentOnly) {
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Fill, Kind::Clip, Kind::Fill, Kind::Clip, Kind::Fill}));
     EXPECT_EQ(calls[1].clip, (RectInt{380, 170, 200, 200}));
     EXPECT_FALSE(calls[3].clip) << "the clip ends with the scroll view";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridLayoutGroup, PlacesActiveChildrenRowByRowAndGrowsToFitThem) {
+    UIFixture ui;
+    ScrollRect& list = ui::CreateScrollView(ui.root(), "Levels", ui::Placement::At({}, {500, 300}), {500, 0});
+    auto& grid = list.content->gameObject().AddComponent<GridLayoutGroup>();
+    grid.cellSize = {100, 80};
+    grid.spacing = {20, 10};
+    grid.padding = {10, 10, 5, 5};
+    grid.fitHeight = true;
+    std::vector<GameObject*> entries;
+    for (int i = 0; i < 6; ++i)
+        entries.push_back(
+            &ui::CreateObject(*list.content, "lvl" + std::to_string(i), ui::Placement::At({}, {1, 1})));
+    entries[1]->SetActive(false);  // hidden entries leave no gap
+    ui.t.Frame();
+
+    EXPECT_EQ(grid.columns(), 4) << "(500 - 20 + 20) / 120 cells fit across";
+    std::vector<Vector2> positions;
+    for (GameObject* e : entries)
+        if (e->activeSelf()) positions.push_back(ui::RectOf(*e).anchoredPosition);
+    EXPECT_EQ(positions, (std::vector<Vector2>{{10, -5}, {130, -5}, {250, -5}, {370, -5}, {10, -95}}));
+    EXPECT_FLOAT_EQ(list.content->rect().height, 5 + 80 + 10 + 80 + 5);
+    EXPECT_EQ(ui::RectOf(*entries[0]).rect().width, 100);
 }
 
 }  // namespace
