@@ -67,6 +67,10 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
                 if (e.pointerId == 0) mouseDown_ = false, mouse_ = e.position;
                 if (Touch* t = touch(e.pointerId)) t->position = e.position, t->phase = Touch::Phase::Ended;
                 break;
+            case InputEvent::Type::Back:
+                // The Android back key reads like Escape, so one check serves phones and desktops.
+                if (!held_[Index(KeyCode::Escape)]) down_[Index(KeyCode::Escape)] = true;
+                break;
             case InputEvent::Type::FocusLost:
             case InputEvent::Type::Paused:
                 // Keys held when the app loses focus would otherwise stay held forever.

@@ -21,12 +21,14 @@ struct InputEvent {
         Paused,        // the app went to the background
         Resumed,
         Resized,
+        TextInput,     // typed text, UTF-8 in `text`
     };
     Type type;
     KeyCode key = KeyCode::None;
     int pointerId = 0;
     Vector2 position;  // screen pixels, origin top-left
     Vector2Int size;   // Resized: the new output size in pixels
+    std::string text;  // TextInput: what was typed (after the keyboard layout and any input method)
 };
 
 }  // namespace engine

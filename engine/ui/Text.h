@@ -1,11 +1,26 @@
 #pragma once
+#include <memory>
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+class Font;
+class Texture;
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // A UI text drawn with a TrueType font under resources/fonts.
 class Text : public Graphic {
@@ -14,7 +29,26 @@ public:
     std::string font = "fonts/DejaVuSans.ttf";  // resource path
     int fontSize = 40;                          // canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;
-    bool wrap = true;                           // wrap at the rectangle's width
+    bool wrap = true;  // wrap at the rectangle's width
+
+    // The rendered picture is kept until the text, font, pixel size or wrap width changes; the colour is a
+    // tint at draw time and needs no new picture.
+    void Draw(Renderer& renderer, float groupAlpha) override;
+
+private:
+    struct Rendered {
+        std::string text;
+        std::string font;
+        int pixelSize = 0;
+        int wrapWidth = 0;
+        bool operator==(const Rendered&) const = default;
+    };
+    Rendered renderedKey_;
+    std::shared_ptr<Font> loadedFont_;
+    std::string loadedFontPath_;
+    int loadedFontSize_ = 0;
+    std::shared_ptr<Texture> texture_;
+    bool rendered_ = false;
 };
 
 }  // namespace engine

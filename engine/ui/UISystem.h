@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -6,10 +7,20 @@
 
 namespace engine {
 
+class EventSystem;
+
 // Routes the frame's pointer, touch and back-key events to the UI of the loaded scenes.
 class UISystem {
 public:
+    UISystem();
+    ~UISystem();
+
+    // Once a frame before Update: settles the layout for this screen size, then handles the events.
     void Process(const std::vector<InputEvent>& events, Vector2Int screenSize);
+    EventSystem& eventSystem() { return *events_; }
+
+private:
+    std::unique_ptr<EventSystem> events_;
 };
 
 }  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Signal.h"
+
+namespace engine {
+
+// A control that fires onClick when pressed and released over it while interactable.
+class Button : public Selectable, public IPointerClickHandler {
+public:
+    Signal<> onClick;
+
+    void OnPointerClick(const PointerEventData& data) override;
+    // Fires onClick as a click would: only while active and interactable. False when it could not.
+    bool Press();
+};
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UITestKit.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Signal.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+
+using namespace engine;
+using vexmoor::test::UIFixture;
+
+namespace {
+
+TEST(Signal, ListenersMayRemoveThemselvesAndAddOthersWhileItFires) {
+    Signal<int> signal;
+    std::vector<std::string> calls;
+    Signal<int>::ListenerId self = 0, victim = 0;
+    self = signal.AddListener([&](int v) {
+        calls.push_back("self " + std::to_string(v));
+        signal.RemoveListener(self);
+        signal.AddListener([&](int w) { calls.push_back("added " + std::to_string(w)); });
+    });
+    signal.AddListener([&](int v) {
+        calls.push_back("removes the next " + std::to_string(v));
+        signal.RemoveListener(victim);
+    });
+    victim = signal.AddListener([&](int) { calls.push_back("victim"); });
+    signal.AddListener([](int) { throw std::runtime_error("boom"); });
+    signal.AddListener([&](int v) { calls.push_back("after the throw " + std::to_string(v)); });
+
+    std::vector<std::string> errors;
+    Log::SetSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error) errors.emplace_back(line);
+    });
+    signal.Invoke(1);
+    EXPECT_EQ(errors, std::vector<std::string>{"A signal listener threw: boom"});
+    EXPECT_EQ(calls, (std::vector<std::string>{"self 1", "removes the next 1", "after the throw 1"}));
+    calls.clear();
+    signal.Invoke(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"removes the next 2", "after the throw 2", "added 2"}));
+    Log::SetSink({});
+    EXPECT_FALSE(signal.RemoveListener(victim));
+    signal.RemoveAllListeners();
+    EXPECT_EQ(signal.listenerCount(), 0);
+}
+
+TEST(Slider, PressAndDragSetTheValueAlongTheTrack) {
+    UIFixture ui;
+    Slider& slider = ui::CreateSlider(ui.root(), "Volume", ui::Placement::At({}, {800, 40}), 0, 10, 5);
+    std::vector<float> changes;
+    slider.onValueChanged.AddListener([&](float v) { changes.push_back(v); });
+
+    ui.Down(0, ui.At({-400, 0}));  // the left end
+    ui.Move(0, ui.At({200, 10}));  // three quarters along
+    ui.t.Frame();
+    EXPECT_FLOAT_EQ(slider.value(), 7.5f);
+    EXPECT_FLOAT_EQ(slider.fillRect->anchorMax.x, 0.75f);
+    EXPECT_FLOAT_EQ(slider.handleRect->anchorMin.x, 0.75f);
+
+    ui.Move(0, ui.At({900, 0}));  // past the right end
+    ui.Up(0, ui.At({900, 0}));
+    ui.t.Frame();
+    EXPECT_FLOAT_EQ(slider.value(), 10);
+    EXPECT_EQ(changes, (std::vector<float>{0, 7.5f, 10}));
+
+    slider.wholeNumbers = true;
+    ui.Tap(ui.At({-130, 0}));  // 3.375 along: rounds to 3
+    EXPECT_FLOAT_EQ(slider.value(), 3);
+    slider.interactable = false;
+    ui.Tap(ui.At({400 - 1, 0}));
+    EXPECT_FLOAT_EQ(slider.value(), 3) << "a disabled slider ignores the pointer";
+    slider.SetValue(-4);
+    EXPECT_FLOAT_EQ(slider.value(), 0) << "values are clamped to the range";
+}
+
+class ScrollView : public ::testing::Test {
+protected:
+    // A 400 × 400 view on 400 × 1000 of content; an entry button near the content's top.
+    ScrollView()
+        : scroll(ui::CreateScrollView(ui.root(), "List", ui::Placement::At({}, {400, 400}), {400, 1000})),
+          entry(ui::CreateButton(*scroll.content, "Entry", "1",
+                                 {{0, -100}, {200, 100}, {0.5f, 1}, {0.5f, 1}})) {
+        scroll.horizontal = false;
+        ui.t.Frame();
+    }
+    float ContentY() { return scroll.content->anchoredPosition.y; }
+
+    UIFixture ui;
+    ScrollRect& scroll;
+    Button& entry;
+};
+
+TEST_F(ScrollView, DraggingScrollsWithinTheContentAndNoFurther) {
+    EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 1) << "starts at the top";
+    ui.Drag(0, ui.At({0, 0}), ui.At({0, 250}));  // finger up 250 units: content follows
+    EXPECT_FLOAT_EQ(ContentY(), 250);
+    EXPECT_NEAR(scroll.verticalNormalizedPosition(), 1 - 250.0f / 600, 1e-4);
+
+    ui.Drag(0, ui.At({0, 0}), ui.At({0, 400}));  // 250 + 400 is past the bottom end at 600
+    EXPECT_FLOAT_EQ(ContentY(), 600);
+    EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 0);
+
+    ui.Drag(0, ui.At({0, 0}), ui.At({0, -900}));
+    EXPECT_FLOAT_EQ(ContentY(), 0) << "and never past the top";
+
+    ui.Drag(0, ui.At({0, 0}), ui.At({150, 0}));
+    EXPECT_FLOAT_EQ(scroll.content->anchoredPosition.x, 0) << "horizontal scrolling is off";
+
+    scroll.SetVerticalNormalizedPosition(0.5f);
+    EXPECT_FLOAT_EQ(ContentY(), 300);
+}
+
+TEST_F(ScrollView, DragStartedOnAnEntryScrollsInsteadOfClicking) {
+    int clicks = 0;
+    entry.onClick.AddListener([&] { ++clicks; });
+    Vector2 onEntry = UIFixture::CentreOf(entry);
+    ui.Drag(0, onEntry, onEntry + Vector2{0, -30});  // screen y down: the finger moves up 60 units
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FLOAT_EQ(ContentY(), 60);
+    ui.Tap(UIFixture::CentreOf(entry));
+    EXPECT_EQ(clicks, 1) << "a tap still clicks it where it has scrolled to";
+
+    ui.Drag(0, ui.At({0, 0}), ui.At({0, 600}));  // the entry leaves the view
+    ui.Tap(UIFixture::CentreOf(entry));
+    EXPECT_EQ(clicks, 1) << "clipped entries cannot be tapped";
+}
+
+TEST_F(ScrollView, ContentSmallerThanTheViewStaysAtTheTop) {
+    scroll.content->sizeDelta = {400, 200};
+    ui.Drag(0, ui.At({0, 0}), ui.At({0, 150}));
+    EXPECT_FLOAT_EQ(ContentY(), 0);
+    EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 1);
+}
+
+TEST(Toggle, ClickFlipsItAndAGroupKeepsOneOn) {
+    UIFixture ui;
+    Toggle& music = ui::CreateToggle(ui.root(), "Music", ui::Placement::At({-300, 0}, {100, 100}), true);
+    std::vector<bool> changes;
+    music.onValueChanged.AddListener([&](bool on) { changes.push_back(on); });
+    ui.Tap(ui.At({-300, 0}));
+    EXPECT_FALSE(music.isOn());
+    EXPECT_FALSE(music.graphic->enabled()) << "the check mark follows";
+    ui.Tap(ui.At({-300, 0}));
+    EXPECT_EQ(changes, (std::vector<bool>{false, true}));
+
+    auto& group = ui.scene().CreateGameObject("Group").AddComponent<ToggleGroup>();
+    Toggle& joystick = ui::CreateToggle(ui.root(), "Joystick", ui::Placement::At({0, 0}, {100, 100}), true);
+    Toggle& dpad = ui::CreateToggle(ui.root(), "DPad", ui::Placement::At({300, 0}, {100, 100}), false);
+    joystick.group = &group;
+    dpad.group = &group;
+    ui.Tap(ui.At({300, 0}));
+    EXPECT_TRUE(dpad.isOn());
+    EXPECT_FALSE(joystick.isOn());
+    ui.Tap(ui.At({300, 0}));
+    EXPECT_TRUE(dpad.isOn()) << "the one that is on cannot be switched off";
+    EXPECT_EQ(group.activeToggle(), &dpad);
+    group.allowSwitchOff = true;
+    ui.Tap(ui.At({300, 0}));
+    EXPECT_EQ(group.activeToggle(), nullptr);
+}
+
+class TypingInto : public ::testing::Test {
+protected:
+    TypingInto()
+        : field(ui::CreateInputField(ui.root(), "LevelId", ui::Placement::At({}, {600, 100}), "id")) {
+        field.onEndEdit.AddListener([&](const std::string& s) { ended.push_back(s); });
+    }
+    void Type(const std::string& s) {
+        InputEvent e{};
+        e.type = InputEvent::Type::TextInput;
+        e.text = s;
+        ui.t.engine().Inject(e);
+    }
+    void Key(KeyCode k) {
+        InputEvent e{};
+        e.type = InputEvent::Type::KeyDown;
+        e.key = k;
+        ui.t.engine().Inject(e);
+    }
+
+    UIFixture ui;
+    InputField& field;
+    std::vector<std::string> ended;
+};
+
+TEST_F(TypingInto, TextGoesInOnlyWhileSelectedAndReturnEndsTheEdit) {
+    Type("lost");
+    ui.t.Frame();
+    EXPECT_EQ(field.text(), "");
+    ui.Tap(ui.At({}));
+    EXPECT_TRUE(field.isFocused());
+    Type("Mé");
+    Type("ga");
+    Key(KeyCode::Backspace);
+    ui.t.Frame();
+    EXPECT_EQ(field.text(), "Még");
+    EXPECT_EQ(field.textComponent->text, "Még");
+    EXPECT_FALSE(field.placeholder->enabled());
+    Key(KeyCode::Backspace);
+    Key(KeyCode::Backspace);
+    Key(KeyCode::Return);
+    ui.t.Frame();
+    EXPECT_FALSE(field.isFocused());
+    EXPECT_EQ(ended, std::vector<std::string>{"M"});
+}
+
+TEST_F(TypingInto, IntegerFieldsAndTheCharacterLimitFilterWhatIsTyped) {
+    field.contentType = InputField::ContentType::IntegerNumber;
+    field.characterLimit = 4;
+    ui.Tap(ui.At({}));
+    Type("-1a2-");
+    Type("345");
+    ui.t.Frame();
+    EXPECT_EQ(field.text(), "-123");
+    field.SetText("9x87654");
+    EXPECT_EQ(field.text(), "9876");
+    ui.Tap(ui.At({0, 400}));  // a press elsewhere ends the edit too
+    EXPECT_EQ(ended, std::vector<std::string>{"9876"});
+}
+
+TEST(Dropdown, ClickOpensTheOptionsAndPickingOneSetsTheValue) {
+    UIFixture ui;
+    Dropdown& mode =
+        ui::CreateDropdown(ui.root(), "LevelTypeDropDown", ui::Placement::At({0, 300}, {400, 80}),
+                           {"campaign", "daily", "test"});
+    std::vector<int> changes;
+    mode.onValueChanged.AddListener([&](int v) { changes.push_back(v); });
+    ui.t.Frame();
+    EXPECT_EQ(mode.captionText->text, "campaign");
+
+    ui.Tap(ui.At({0, 300}));
+    ASSERT_TRUE(mode.isExpanded());
+    // The list hangs below the control: the third entry is 2.5 entries down from its lower edge.
+    ui.Tap(ui.At({0, 300 - 40 - mode.itemHeight * 2.5f}));
+    EXPECT_FALSE(mode.isExpanded());
+    EXPECT_EQ(mode.value(), 2);
+    EXPECT_EQ(mode.captionText->text, "test");
+
+    ui.Tap(ui.At({0, 300}));
+    ui.Tap(ui.At({-800, -400}));  // anywhere else closes it
+    EXPECT_FALSE(mode.isExpanded());
+    EXPECT_EQ(changes, std::vector<int>{2});
+}
+
+}  // namespace
