@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "RenderTestKit.h"
@@ -137,6 +138,16 @@ TEST_F(SdlRendererTest, TurnsAboutAPivotOffTheCentre) {
     EXPECT_EQ(f.at(7, 5), kGreen);
     EXPECT_EQ(f.at(4, 5), kWhite);
     EXPECT_EQ(f.at(8, 2), kNavy);
+}
+
+TEST_F(SdlRendererTest, TurnsByAnyAngle) {
+    auto red = SolidTexture(*renderer, 1, 1, kRed);
+    renderer->DrawTexture(*red, {}, {5, 1, 7, 7}, 45, {3.5f, 3.5f}, false, false, Color::white());
+    Frame f = Frame::Of(*renderer);
+    EXPECT_EQ(f.at(8, 4), kRed);
+    EXPECT_EQ(f.at(8, 0), kRed);   // a corner now points up, beyond the unturned square
+    EXPECT_EQ(f.at(5, 1), kNavy);  // while the unturned square's corners are empty
+    EXPECT_EQ(f.at(11, 7), kNavy);
 }
 
 TEST_F(SdlRendererTest, ClipLimitsDrawingUntilLifted) {
@@ -284,5 +295,112 @@ TEST(SdlRendererFactory, RefusesAnEmptyTarget) {
     EXPECT_EQ(CreateSdlSoftwareRenderer({0, 10}), nullptr);
     EXPECT_TRUE(log.Mentions("0x10"));
 }
+
+// The software target draws from copies prepared per size, colour, facing and source rectangle, kept across
+// frames. Draws of one texture that differ in any of these must never be served each other's copy.
+struct RepeatCase {
+    const char* name;
+    std::function<void(Renderer&, const Texture&)> draw;
+};
+
+std::shared_ptr<Texture> SixColours(Renderer& renderer) {
+    return PaintTexture(renderer, 3, 2, [](int x, int y) {
+        const Rgba colours[] = {kRed, kGreen, kBlue, kWhite, Rgba{255, 255, 0, 128}, Rgba{0, 255, 255, 255}};
+        return colours[y * 3 + x];
+    });
+}
+
+Frame DrawAlone(const RepeatCase& c) {
+    auto fresh = CreateSdlSoftwareRenderer(kSize);
+    fresh->Clear(kNavy.color());
+    c.draw(*fresh, *SixColours(*fresh));
+    return Frame::Of(*fresh);
+}
+
+class SdlRendererRepeat : public SdlRendererTest, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(SdlRendererRepeat, EachDrawOfASharedTextureKeepsItsOwnLook) {
+    static const RepeatCase kOthers[] = {
+        {"plain",
+         [](Renderer& r, const Texture& t) {
+             r.DrawTexture(t, {}, {1, 1, 6, 4}, 0, {}, false, false, Color::white());
+         }},
+        {"tinted",
+         [](Renderer& r, const Texture& t) {
+             r.DrawTexture(t, {}, {1, 1, 6, 4}, 0, {}, false, false, Color::red());
+         }},
+    };
+    Frame expected = DrawAlone(GetParam());
+    auto texture = SixColours(*renderer);
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& other : kOthers) {
+            renderer->Clear(kNavy.color());
+            other.draw(*renderer, *texture);
+        }
+        renderer->Clear(kNavy.color());
+        GetParam().draw(*renderer, *texture);
+        Frame got = Frame::Of(*renderer);
+        for (int y = 0; y < kSize.y; ++y)
+            for (int x = 0; x < kSize.x; ++x)
+                ASSERT_EQ(got.at(x, y), expected.at(x, y))
+                    << GetParam().name << " round " << round << " at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SdlRendererRepeat,
+    ::testing::Values(
+        RepeatCase{"unscaled",
+                   [](Renderer& r, const Texture& t) {
+                       r.DrawTexture(t, {}, {1, 1, 3, 2}, 0, {}, false, false, Color::white());
+                   }},
+        RepeatCase{"scaled up",
+                   [](Renderer& r, const Texture& t) {
+                       r.DrawTexture(t, {}, {1, 1, 9, 6}, 0, {}, false, false, Color::white());
+                   }},
+        RepeatCase{"sub rectangle",
+                   [](Renderer& r, const Texture& t) {
+                       r.DrawTexture(t, {1, 0, 2, 2}, {0, 0, 4, 4}, 0, {}, false, false, Color::white());
+                   }},
+        RepeatCase{"tinted and faded",
+                   [](Renderer& r, const Texture& t) {
+                       r.DrawTexture(t, {}, {2, 1, 6, 4}, 0, {}, false, false, Color{1, 0.5f, 0.25f, 0.6f});
+                   }},
+        RepeatCase{"flipped",
+                   [](Renderer& r, const Texture& t) {
+                       r.DrawTexture(t, {}, {2, 1, 6, 4}, 0, {3, 2}, true, true, Color::white());
+                   }},
+        RepeatCase{"quarter turns",
+                   [](Renderer& r, const Texture& t) {
+                       r.DrawTexture(t, {}, {2, 2, 6, 4}, 90, {3, 2}, false, false, Color::white());
+                       r.DrawTexture(t, {}, {9, 2, 6, 4}, -90, {3, 2}, true, false, Color::white());
+                   }},
+        RepeatCase{"half turn about a corner",
+                   [](Renderer& r, const Texture& t) {
+                       r.DrawTexture(t, {}, {8, 4, 6, 4}, 180, {0, 0}, false, false, Color::white());
+                   }},
+        RepeatCase{"partly off screen",
+                   [](Renderer& r, const Texture& t) {
+                       r.DrawTexture(t, {}, {-3, -2, 9, 6}, 0, {}, false, false, Color::white());
+                       r.DrawTexture(t, {}, {12, 5, 9, 6}, 0, {}, false, false, Color::white());
+                   }},
+        RepeatCase{"translucent fill",
+                   [](Renderer& r, const Texture&) {
+                       r.FillRect({1, 1, 10, 5}, Color{1, 0.5f, 0, 0.5f});
+                       r.FillRect({4, 2, 10, 5}, Color{0, 1, 0, 0.25f});
+                   }},
+        RepeatCase{"clipped",
+                   [](Renderer& r, const Texture& t) {
+                       r.SetClip(RectInt{3, 2, 5, 3});
+                       r.DrawTexture(t, {}, {1, 1, 9, 6}, 0, {}, false, false, Color::white());
+                       r.FillRect({0, 0, 16, 8}, Color{1, 1, 1, 0.5f});
+                       r.SetClip(std::nullopt);
+                   }}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (c == ' ') c = '_';
+        return n;
+    });
 
 }  // namespace
