@@ -1,5 +1,6 @@
 // Cost of drawing one headless frame at the default 960×540: an empty scene as the baseline, then a full
 // battlefield-sized scene (a 26×26 tile map, 30 sprites and a canvas of text), reported as a ratio to it.
+// The full frame should stay under 2 ms (frame_ms) on the software backend.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -139,10 +140,11 @@ void BM_RenderFullScene(benchmark::State& state) {
         auto baseline = MakeEngine(AddCamera);
         g_emptyFrameSeconds = TimeFrames(*baseline, kBaselineFrames);
     }
-    std::unique_ptr<Engine> engine;
-    engine = MakeEngine([&](Scene& s) { BuildFullScene(s, Engine::current()); });
+    auto engine = MakeEngine([](Scene& s) { BuildFullScene(s, Engine::current()); });
     std::vector<std::shared_ptr<Texture>> texts;
     AddOverlay(*engine, texts);
+    // The first frame also prepares the software renderer's scaled copies; later frames reuse them.
+    state.counters["first_ms"] = TimeFrames(*engine, 1) * 1e3;
 
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state)

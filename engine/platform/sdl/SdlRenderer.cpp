@@ -23,7 +23,8 @@ constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr int kBytesPerPixel = 4;
 constexpr int kBitsPerPixel = 32;
 constexpr SDL_Color kTextColor{255, 255, 255, 255};  // text is drawn white and tinted at draw time
-constexpr Uint8 kOpaque = 255;
+constexpr Uint8 kOpaque = 255;                       // also the largest channel value
+constexpr Uint32 kChannel = 0xff;                    // one 8-bit channel of a packed pixel
 // Prepared copies not drawn for this many frames are freed; the sweep runs every kSweepEvery frames.
 constexpr std::uint64_t kKeepFrames = 120;
 constexpr std::uint64_t kSweepEvery = 60;
@@ -35,7 +36,7 @@ constexpr float kQuarterTurn = 90.0f;
 constexpr float kTurnEpsilon = 1e-3f;  // degrees
 constexpr int kFlipXBit = 4, kFlipYBit = 8;
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * kOpaque)); }
 
 // Rounds both edges, not the origin and the size, so neighbouring rectangles share their edge pixels.
 SDL_Rect SnapToPixels(Rect r) {
@@ -385,8 +386,8 @@ private:
     // Nearest neighbour from each output pixel's centre back into the source rectangle: turned, then flipped.
     SDL_Texture* Prepare(const SDL_Surface& from, const PreparedKey& key) {
         const int width = key.width, height = key.height, quarters = key.turn & 3;
-        const Uint32 r = key.tint >> 24, g = (key.tint >> 16) & 0xff, b = (key.tint >> 8) & 0xff,
-                     a = key.tint & 0xff;
+        const Uint32 r = key.tint >> 24, g = (key.tint >> 16) & kChannel, b = (key.tint >> 8) & kChannel,
+                     a = key.tint & kChannel;
         const SDL_Rect& src = key.src;
         scratch_.resize(static_cast<std::size_t>(width) * height);
         bool opaque = true;
@@ -404,8 +405,8 @@ private:
                 int sy = src.y + std::min(static_cast<int>(v * src.h), src.h - 1);
                 Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from.pixels) +
                                                            static_cast<std::ptrdiff_t>(sy) * from.pitch)[sx];
-                Uint32 pa = (p >> 24) * a / 255, pr = ((p >> 16) & 0xff) * r / 255;
-                Uint32 pg = ((p >> 8) & 0xff) * g / 255, pb = (p & 0xff) * b / 255;
+                Uint32 pa = (p >> 24) * a / kOpaque, pr = ((p >> 16) & kChannel) * r / kOpaque;
+                Uint32 pg = ((p >> 8) & kChannel) * g / kOpaque, pb = (p & kChannel) * b / kOpaque;
                 opaque = opaque && pa == kOpaque;
                 *out++ = pa << 24 | pr << 16 | pg << 8 | pb;  // ARGB8888
             }
