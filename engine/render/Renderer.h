@@ -43,15 +43,20 @@ public:
     virtual Vector2Int MeasureText(Font& font, const std::string& utf8) = 0;
 
     virtual void Clear(Color color) = 0;
-    // Draws src (texture pixels) into dst, rotated about pivot (pixels from dst's top-left), tinted.
+    // Draws src (texture pixels; an empty rect means the whole texture) into dst, rotated about pivot
+    // (pixels from dst's top-left), tinted. Unrotated edges land on whole pixels, so tiles meet seamlessly.
     virtual void DrawTexture(const Texture& texture, RectInt src, Rect dst, float angleDegrees, Vector2 pivot,
                              bool flipX, bool flipY, Color tint) = 0;
     virtual void FillRect(Rect dst, Color color) = 0;
+    // Limits drawing to a pixel rectangle (an empty one draws nothing); nullopt lifts the limit.
     virtual void SetClip(std::optional<RectInt> clip) = 0;
 
     // The current frame as RGBA rows, top row first.
     virtual std::vector<std::uint8_t> ReadPixels() = 0;
-    virtual bool SavePNG(const std::string& path) = 0;
+    virtual bool SavePNG(const std::string& path) = 0;  // creates missing parent folders
+
+    // Shows the finished frame on a window; nothing to do for an offscreen target.
+    virtual void Present() {}
 };
 
 }  // namespace engine
