@@ -54,7 +54,9 @@ LocalDateTime CivilFromEpochSeconds(long long seconds) {
 }
 
 long long SecondsSinceSet() {
-    return static_cast<long long>(std::floor(Time::realtimeSinceStartup() - State().realtimeAtSet));
+    // Real time is a sum of frame times; without the slack, 60 frames of 1/60 s could read 0.999... s.
+    constexpr double kSlack = 1e-6;
+    return static_cast<long long>(std::floor(Time::realtimeSinceStartup() - State().realtimeAtSet + kSlack));
 }
 
 int DaysInMonth(int year, int month) {
