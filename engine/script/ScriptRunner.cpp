@@ -28,7 +28,7 @@ constexpr double kClockSlack = 1e-6;
 // A scene has started once its load has been applied (end of one frame) and its Starts have run (the next).
 constexpr int kFramesToStartAScene = 2;
 
-struct CommandSpec {
+struct CommandEntry {
     bool advancesTime = false;
     ScriptRunner::Validator check;
     ScriptRunner::Handler run;
@@ -122,8 +122,8 @@ void RunScreenshot(ScriptRunner& runner, const ScriptCommand& c) {
         c.Fail(fmt::format("could not save a screenshot to '{}'", path));
 }
 
-const std::map<std::string, CommandSpec, std::less<>>& BuiltIns() {
-    static const std::map<std::string, CommandSpec, std::less<>> commands = {
+const std::map<std::string, CommandEntry, std::less<>>& BuiltIns() {
+    static const std::map<std::string, CommandEntry, std::less<>> commands = {
         {"seed",
          {false, [](const ScriptCommand& c) { c.AllowOnly({"value"}), c.UnsignedInteger("value"); },
           [](ScriptRunner&, const ScriptCommand& c) { Random::InitState(c.UnsignedInteger("value")); }}},
@@ -167,12 +167,12 @@ const std::map<std::string, CommandSpec, std::less<>>& BuiltIns() {
     return commands;
 }
 
-std::map<std::string, CommandSpec, std::less<>>& Added() {
-    static std::map<std::string, CommandSpec, std::less<>> commands;
+std::map<std::string, CommandEntry, std::less<>>& Added() {
+    static std::map<std::string, CommandEntry, std::less<>> commands;
     return commands;
 }
 
-const CommandSpec* Find(const std::string& name) {
+const CommandEntry* Find(const std::string& name) {
     if (auto it = BuiltIns().find(name); it != BuiltIns().end()) return &it->second;
     if (auto it = Added().find(name); it != Added().end()) return &it->second;
     return nullptr;
@@ -183,7 +183,7 @@ const CommandSpec* Find(const std::string& name) {
 void ScriptRunner::AddCommand(std::string name, Handler run, bool advancesTime, Validator check) {
     if (BuiltIns().count(name))
         throw std::logic_error(fmt::format("'{}' is a built-in script command", name));
-    Added()[std::move(name)] = CommandSpec{advancesTime, std::move(check), std::move(run)};
+    Added()[std::move(name)] = CommandEntry{advancesTime, std::move(check), std::move(run)};
 }
 
 void ScriptRunner::RemoveCommand(const std::string& name) { Added().erase(name); }
@@ -205,9 +205,9 @@ std::vector<ScriptCommand> ScriptRunner::Load(std::string_view jsonText) const {
     std::vector<ScriptCommand> script;
     for (std::size_t i = 0; i < parsed.size(); ++i) {
         ScriptCommand command(static_cast<int>(i), std::move(parsed[i]));
-        const CommandSpec* spec = Find(command.name());
-        if (!spec) command.Fail("unknown command");
-        if (spec->check) spec->check(command);
+        const CommandEntry* entry = Find(command.name());
+        if (!entry) command.Fail("unknown command");
+        if (entry->check) entry->check(command);
         script.push_back(std::move(command));
     }
     return script;
@@ -229,9 +229,9 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& script) {
 }
 
 void ScriptRunner::Execute(const ScriptCommand& command) {
-    const CommandSpec* spec = Find(command.name());
-    if (!spec) command.Fail("unknown command");  // removed since the script was loaded
-    if (!booted_ && spec->advancesTime) {
+    const CommandEntry* entry = Find(command.name());
+    if (!entry) command.Fail("unknown command");  // removed since the script was loaded
+    if (!booted_ && entry->advancesTime) {
         booted_ = true;
         if (command.name() == "scene") {  // in place of the start-up scene
             engine_->Boot(SceneIndex(command));
@@ -240,7 +240,7 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
         }
         engine_->Boot();
     }
-    spec->run(*this, command);
+    entry->run(*this, command);
 }
 
 bool ScriptRunner::ShouldStop() const { return stopped_ || Application::isQuitting(); }

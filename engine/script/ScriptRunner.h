@@ -21,8 +21,9 @@ struct ScriptResult {
 //
 // Commands before the first one that advances time are set-up: they run before the start-up scene
 // (build index 0) is created; a `scene` command in that first place replaces the start-up scene.
-// Snapshots go to the given stream, one JSON object per line. The whole script is checked before
-// anything runs, so a bad field stops the run before it starts.
+// A script without a time-advancing command never creates a scene. Snapshots go to the given stream,
+// one JSON object per line. The whole script is checked before anything runs, so a bad field stops the
+// run before it starts.
 class ScriptRunner {
 public:
     using Handler = std::function<void(ScriptRunner&, const ScriptCommand&)>;

@@ -15,8 +15,6 @@
 
 namespace engine {
 namespace {
-constexpr const char* kAppFolder = "vexmoor";
-
 InputEvent Event(InputEvent::Type type) {
     InputEvent e{};
     e.type = type;
@@ -196,6 +194,7 @@ std::string DefaultDataDirectory() {
     if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
     return {};
 #else
+    constexpr const char* kAppFolder = "vexmoor";
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::string(xdg) + "/" + kAppFolder;
     if (const char* home = std::getenv("HOME"); home && *home)
