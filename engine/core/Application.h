@@ -21,6 +21,8 @@ public:
     static bool isPaused() { return paused_; }
     static bool isFocused() { return focused_; }
     static bool isQuitting() { return quitRequested_; }
+    static bool isEditor() { return editor_; }
+    static bool isDevelopmentBuild() { return developer_; }
 
     static void Quit() { quitRequested_ = true; }
     static bool OpenURL(const std::string& url);
@@ -35,6 +37,8 @@ private:
     static inline bool paused_ = false;
     static inline bool focused_ = true;
     static inline bool quitRequested_ = false;
+    static inline bool editor_ = false;
+    static inline bool developer_ = false;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/anim/TweenManager.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -29,10 +30,13 @@ Engine::Engine(std::unique_ptr<Platform> platform, EngineSettings settings)
     if (current_) throw std::logic_error("only one engine may run at a time");
     current_ = this;
     Time::Reset();
+    Clock::UseSystemClock();
     Input::Reset();
     Random::InitState(settings_.seed);
     Application::paths_ = settings_.paths;
     Application::platform_ = std::string(platform_->name());
+    Application::editor_ = settings_.editor;
+    Application::developer_ = settings_.developer;
     Application::paused_ = false;
     Application::focused_ = true;
     Application::quitRequested_ = false;

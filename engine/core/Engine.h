@@ -24,6 +24,8 @@ struct EngineSettings {
     ApplicationPaths paths;
     std::uint64_t seed = 0;
     bool renderEveryFrame = true;  // headless runs render only when a picture is asked for
+    bool editor = false;           // started with the level editor (--editor)
+    bool developer = false;        // developer-only aids (--dev)
 };
 
 // One running game: the platform backend, the loaded scenes and the systems that run them. There is one

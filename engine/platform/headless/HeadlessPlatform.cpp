@@ -9,12 +9,17 @@
 
 namespace engine {
 
-HeadlessPlatform::HeadlessPlatform(Vector2Int size)
-    : renderer_(CreateSdlSoftwareRenderer(size)), mixer_(CreateSilentMixer()) {}
+HeadlessPlatform::HeadlessPlatform(Vector2Int size) : HeadlessPlatform(Pacing::Simulated, size) {}
+
+HeadlessPlatform::HeadlessPlatform(Pacing pacing, Vector2Int size)
+    : renderer_(CreateSdlSoftwareRenderer(size)), mixer_(CreateSilentMixer()) {
+    if (pacing == Pacing::WallClock) pacer_ = std::make_unique<FramePacer>();
+}
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
 double HeadlessPlatform::WaitForNextFrame() {
+    if (pacer_) return pacer_->WaitForNextFrame();
     simulated_ += kFrameSeconds;
     return kFrameSeconds;
 }

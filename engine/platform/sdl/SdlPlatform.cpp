@@ -1,0 +1,206 @@
+#include "engine/platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
+#include "engine/input/KeyCode.h"
+#include "engine/platform/headless/SilentMixer.h"
+#include "engine/platform/sdl/SdlFiles.h"
+#include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+InputEvent Event(InputEvent::Type type) {
+    InputEvent e{};
+    e.type = type;
+    return e;
+}
+}  // namespace
+
+SdlPlatform::SdlPlatform(const SdlWindowOptions& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(fmt::format("SDL_Init failed: {}", SDL_GetError()));
+    name_ = SDL_GetPlatform();
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.size.x, options.size.y, SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        std::string error = SDL_GetError();
+        SDL_Quit();
+        throw std::runtime_error(fmt::format("SDL_CreateWindow failed: {}", error));
+    }
+    renderer_ = CreateSdlWindowRenderer(window_);
+    mixer_ = CreateSilentMixer();  // mixer: SdlMixer
+}
+
+SdlPlatform::~SdlPlatform() {
+    mixer_.reset();
+    renderer_.reset();
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void SdlPlatform::PollEvents(std::vector<InputEvent>& out) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        Translate(event, out);
+}
+
+void SdlPlatform::Translate(const SDL_Event& event, std::vector<InputEvent>& out) {
+    using Type = InputEvent::Type;
+    switch (event.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            out.push_back(Event(Type::Quit));
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            out.push_back(Event(Type::Paused));
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            out.push_back(Event(Type::Resumed));
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (event.key.repeat) break;  // held keys are the game's business, not the OS's auto-repeat
+            const bool down = event.type == SDL_KEYDOWN;
+            const SDL_Keycode sym = event.key.keysym.sym;
+            if (KeyCode key = KeyCodeFromName(SDL_GetKeyName(sym)); key != KeyCode::None) {
+                InputEvent e = Event(down ? Type::KeyDown : Type::KeyUp);
+                e.key = key;
+                out.push_back(e);
+            }
+            if (down && (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK)) out.push_back(Event(Type::Back));
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // Touches also arrive as fingers; the mouse copies SDL makes of them would press twice.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            InputEvent e = Event(event.type == SDL_MOUSEBUTTONDOWN ? Type::PointerDown : Type::PointerUp);
+            e.position =
+                WindowToOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            out.push_back(e);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            InputEvent e = Event(Type::PointerMove);
+            e.position =
+                WindowToOutput(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            out.push_back(e);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Type type = event.type == SDL_FINGERDOWN ? Type::PointerDown
+                              : event.type == SDL_FINGERUP ? Type::PointerUp
+                                                           : Type::PointerMove;
+            InputEvent e = Event(type);
+            e.pointerId = PointerForFinger(event.tfinger.fingerId);
+            const Vector2Int size = OutputSize();
+            e.position = {event.tfinger.x * static_cast<float>(size.x),
+                          event.tfinger.y * static_cast<float>(size.y)};
+            if (type == Type::PointerUp) fingers_.erase(event.tfinger.fingerId);
+            out.push_back(e);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    out.push_back(Event(Type::FocusLost));
+                    out.push_back(Event(Type::Paused));  // the game pauses while it is not in front
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out.push_back(Event(Type::FocusGained));
+                    out.push_back(Event(Type::Resumed));
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    InputEvent e = Event(Type::Resized);
+                    e.size = OutputSize();
+                    out.push_back(e);
+                    break;
+                }
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+Vector2Int SdlPlatform::OutputSize() const {
+    int w = 0, h = 0;
+    if (SDL_Renderer* gpu = SDL_GetRenderer(window_); gpu && SDL_GetRendererOutputSize(gpu, &w, &h) == 0)
+        return {w, h};
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return {w, h};
+}
+
+Vector2 SdlPlatform::WindowToOutput(float x, float y) const {
+    // On high-density screens the drawable has more pixels than the window has points.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const Vector2Int output = OutputSize();
+    if (w <= 0 || h <= 0) return {x, y};
+    return {x * static_cast<float>(output.x) / static_cast<float>(w),
+            y * static_cast<float>(output.y) / static_cast<float>(h)};
+}
+
+int SdlPlatform::PointerForFinger(long long fingerId) {
+    if (auto it = fingers_.find(fingerId); it != fingers_.end()) return it->second;
+    // The lowest free id, so pointer ids stay small whatever numbers the device gives its fingers.
+    auto taken = [this](int pointer) {
+        for (const auto& entry : fingers_)
+            if (entry.second == pointer) return true;
+        return false;
+    };
+    int id = 1;
+    while (taken(id))
+        ++id;
+    fingers_[fingerId] = id;
+    return id;
+}
+
+void SdlPlatform::Present() {
+    if (SDL_Renderer* gpu = SDL_GetRenderer(window_)) SDL_RenderPresent(gpu);
+}
+
+std::optional<std::vector<std::uint8_t>> SdlPlatform::ReadFile(const std::string& path) {
+    return SdlReadFile(path);
+}
+
+bool SdlPlatform::OpenURL(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    Log::Warning("OpenURL {} failed: {}", url, SDL_GetError());
+    return false;
+}
+
+std::string ExecutableDirectory() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::string dir = base;
+    SDL_free(base);
+    return dir;
+}
+
+std::string DefaultDataDirectory() {
+#ifdef __ANDROID__
+    if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
+    return {};
+#else
+    constexpr const char* kAppFolder = "vexmoor";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/" + kAppFolder;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/" + kAppFolder;
+    return kAppFolder;  // no home at all: a folder in the working directory
+#endif
+}
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#include "engine/script/Snapshot.h"
+
+#include <cmath>
+#include <map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+// Positions are printed to a ten-thousandth of a world unit: finer than anything a script compares,
+// and the lines stay readable.
+constexpr double kPositionSteps = 10000.0;
+
+double Rounded(float v) { return std::round(static_cast<double>(v) * kPositionSteps) / kPositionSteps; }
+
+struct Hooks {
+    std::map<std::string, Snapshot::Section> sections;
+    Snapshot::ObjectFilter filter;
+    std::vector<std::pair<std::string, Snapshot::ObjectField>> fields;
+};
+
+json ObjectEntry(const GameObject& go, const Hooks& hooks) {
+    const Vector3 p = go.transform().position();
+    json entry = {{"id", go.GetInstanceID()},
+                  {"name", go.name()},
+                  {"tag", go.tag()},
+                  {"active", go.activeInHierarchy()},
+                  {"pos", {Rounded(p.x), Rounded(p.y)}},
+                  {"cell", {static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))}}};
+    for (const auto& [name, field] : hooks.fields)
+        if (auto value = field(go)) entry[name] = std::move(*value);
+    return entry;
+}
+
+json Objects(const Hooks& hooks) {
+    json out = json::array();
+    for (Scene* scene : Engine::current().scenes().loaded()) {
+        for (const auto& go : scene->objects()) {
+            if (go->isDestroying() || !go->isAlive()) continue;
+            if (dynamic_cast<const RectTransform*>(&go->transform())) continue;  // UI has its own sections
+            if (go->tag() == kUntagged && !(hooks.filter && hooks.filter(*go))) continue;
+            out.push_back(ObjectEntry(*go, hooks));
+        }
+    }
+    return out;
+}
+
+Hooks& State();
+
+std::map<std::string, Snapshot::Section> EngineSections() {
+    return {
+        {"frame", [] { return json(Time::frameCount()); }},
+        {"time", [] { return json(Time::time()); }},
+        {"realtime", [] { return json(Time::realtimeSinceStartup()); }},
+        {"time_scale", [] { return json(Time::timeScale); }},
+        {"scene", [] { return json(Engine::current().scenes().active().name()); }},
+        {"objects", [] { return Objects(State()); }},
+        {"ui",
+         [] {
+             json out = json::array();
+             if (Snapshot::visibleTexts)
+                 for (const auto& t : Snapshot::visibleTexts())
+                     out.push_back({{"name", t.name}, {"text", t.text}});
+             return out;
+         }},
+        {"buttons",
+         [] {
+             json out = json::array();
+             if (Snapshot::visibleButtons)
+                 for (const auto& name : Snapshot::visibleButtons())
+                     out.push_back(name);
+             return out;
+         }},
+    };
+}
+
+Hooks& State() {
+    static Hooks hooks{EngineSections(), {}, {}};
+    return hooks;
+}
+
+}  // namespace
+
+void Snapshot::AddSection(std::string name, Section section) {
+    State().sections[std::move(name)] = std::move(section);
+}
+
+bool Snapshot::HasSection(const std::string& name) { return State().sections.count(name) != 0; }
+
+void Snapshot::SetObjectFilter(ObjectFilter include) { State().filter = std::move(include); }
+
+void Snapshot::AddObjectField(std::string name, ObjectField field) {
+    auto& fields = State().fields;
+    for (auto& entry : fields) {
+        if (entry.first != name) continue;
+        entry.second = std::move(field);
+        return;
+    }
+    fields.emplace_back(std::move(name), std::move(field));
+}
+
+json Snapshot::Take(const std::vector<std::string>& only) {
+    json out = json::object();
+    for (const auto& [name, section] : State().sections) {
+        if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
+        out[name] = section();
+    }
+    return out;
+}
+
+void Snapshot::ResetHooks() {
+    State() = Hooks{EngineSections(), {}, {}};
+    visibleTexts = nullptr;
+    visibleButtons = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class GameObject;
+
+// The state of the running engine as one JSON object, printed by scripts and read by `until`.
+// Engine sections: frame, time, realtime, time_scale, scene, objects, ui, buttons. The game adds its own
+// sections and the object criteria through the hooks below; names are stable (add, never rename).
+class Snapshot {
+public:
+    using Section = std::function<nlohmann::json()>;
+    using ObjectFilter = std::function<bool(const GameObject&)>;
+    using ObjectField = std::function<std::optional<nlohmann::json>(const GameObject&)>;
+
+    struct UiText {
+        std::string name;  // the text's object name
+        std::string text;
+    };
+
+    // Adds a section, or replaces the one of that name (engine sections included).
+    static void AddSection(std::string name, Section section);
+    static bool HasSection(const std::string& name);
+    // World objects with the "Untagged" tag are listed only when the filter accepts them (a collider,
+    // health).
+    static void SetObjectFilter(ObjectFilter include);
+    // An extra field of each listed object, left out where it returns nullopt; may replace "cell".
+    static void AddObjectField(std::string name, ObjectField field);
+
+    // The UI fills these: every visible text, and the names of the visible interactable buttons.
+    static inline std::function<std::vector<UiText>()> visibleTexts;
+    static inline std::function<std::vector<std::string>()> visibleButtons;
+
+    // Every section, or only the named ones (an `until` reads a few, every frame).
+    static nlohmann::json Take(const std::vector<std::string>& only = {});
+
+    // Back to the engine sections only (tests that added their own).
+    static void ResetHooks();
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+namespace vexmoor {
+
+// Everything the game adds to a fresh engine: its scenes in build order, its prefabs and its script
+// commands and snapshot sections. The app calls it once, before the start-up scene loads.
+void RegisterGame(engine::Engine& engine);
+
+}  // namespace vexmoor

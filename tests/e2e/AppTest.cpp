@@ -1,0 +1,270 @@
+// The real `vexmoor` binary driven by scripts, headless: exit codes, snapshot lines, folders and flags.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+    int exitCode = -1;
+    std::vector<std::string> lines;  // standard output
+    std::string errors;              // standard error
+    double msToFirstLine = -1;       // from spawning to the first line on standard output
+};
+
+// A scratch folder per test, holding the data folder, the script and the captured standard error.
+class App : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        dir_ = fs::temp_directory_path() /
+               ("vexmoor-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    fs::path dataDir() const { return dir_ / "data"; }
+
+    std::string WriteScript(const std::string& text) {
+        const fs::path path = dir_ / "script.json";
+        std::ofstream(path) << text;
+        return path.string();
+    }
+
+    Outcome Script(const std::string& text, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--headless", "--data-dir", dataDir().string(), "--script",
+                                         WriteScript(text)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Launch(args);
+    }
+
+    Outcome Launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+        std::vector<std::string> argStrings = {VEXMOOR_APP_PATH};
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : argStrings)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        std::vector<std::string> envStrings = env;
+        for (char** e = environ; *e; ++e)
+            envStrings.emplace_back(*e);  // the first of a name wins
+        std::vector<char*> envp;
+        for (auto& e : envStrings)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        int out[2];
+        EXPECT_EQ(::pipe(out), 0);
+        const std::string errPath = (dir_ / "stderr.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        Outcome outcome;
+        if (spawned != 0) {
+            ::close(out[0]);
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return outcome;
+        }
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+            if (outcome.msToFirstLine < 0 &&
+                std::string_view(buffer, static_cast<std::size_t>(n)).find('\n') != std::string_view::npos)
+                outcome.msToFirstLine =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count();
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            outcome.lines.push_back(line);
+        std::ifstream err(errPath);
+        outcome.errors.assign(std::istreambuf_iterator<char>(err), {});
+        return outcome;
+    }
+
+    fs::path dir_;
+};
+
+constexpr const char* kPlay = R"([
+    {"cmd": "seed", "value": 3},
+    {"cmd": "frames", "n": 30},
+    {"cmd": "snapshot"},
+    {"cmd": "keys", "down": ["Up", "Space"], "frames": 10},
+    {"cmd": "snapshot"},
+    {"cmd": "seconds", "n": 1},
+    {"cmd": "snapshot"},
+    {"cmd": "quit"},
+    {"cmd": "frames", "n": 100000}])";
+
+TEST_F(App, AScriptedRunPrintsOneSnapshotPerLineAndNothingElse) {
+    const Outcome run = Script(kPlay, {"--dev"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 3u) << run.errors;
+    const long expectedFrames[] = {30, 40, 100};
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+        const json s = json::parse(run.lines[i]);  // throws, failing the test, on anything but a JSON line
+        EXPECT_EQ(s["scene"], "Menu");
+        EXPECT_EQ(s["frame"], expectedFrames[i]);
+        EXPECT_NEAR(s["time"].get<double>(), expectedFrames[i] / 60.0, 1e-3);
+        EXPECT_NEAR(s["realtime"].get<double>(), expectedFrames[i] / 60.0, 1e-6);
+        EXPECT_EQ(s["time_scale"], 1.0);
+    }
+    EXPECT_TRUE(fs::is_directory(dataDir() / "files"));
+    EXPECT_TRUE(fs::is_directory(dataDir() / "external"));
+
+    // Cold start, reported rather than asserted: timings belong in benchmarks.
+    const std::string marker = "cold start: first frame done ";
+    const auto at = run.errors.find(marker);
+    ASSERT_NE(at, std::string::npos) << run.errors;
+    const double inProcessMs = std::strtod(run.errors.c_str() + at + marker.size(), nullptr);
+    std::cerr << "[ cold start ] spawn to first snapshot line " << run.msToFirstLine
+              << " ms; in process to first frame " << inProcessMs << " ms\n";
+}
+
+TEST_F(App, TheSameSeedAndScriptGiveTheSameSnapshots) {
+    const Outcome first = Script(kPlay);
+    const Outcome second = Script(kPlay);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_EQ(first.lines, second.lines);
+}
+
+struct Failing {
+    const char* name;
+    const char* script;
+    int exitCode;
+    const char* message;  // a part of standard error
+};
+
+class AppFailures : public App, public ::testing::WithParamInterface<Failing> {};
+
+TEST_P(AppFailures, StopWithTheirExitCodeAndAMessage) {
+    const Outcome run = Script(GetParam().script);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << GetParam().name << "\n" << run.errors;
+    EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << GetParam().name << "\n"
+                                                                      << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppFailures,
+    ::testing::Values(
+        Failing{
+            "bad field",
+            R"([{"cmd": "frames", "n": 1}, {"cmd": "snapshot"}, {"cmd": "keys", "down": ["Up"], "frames": -1}])",
+            2, "script command 2 (keys): field 'frames' must be a positive integer"},
+        Failing{"unknown command", R"([{"cmd": "teleport", "to": [1, 2]}])", 2,
+                "script command 0 (teleport): unknown command"},
+        Failing{"not JSON", "[{", 2, "script: not valid JSON"},
+        Failing{
+            "until times out", R"([{"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 0.5}])", 3,
+            "script command 0 (until): 'scene == 'TankScene'' still false after 0.5 s (scene = \"Menu\")"},
+        Failing{"tap on no button",
+                R"([{"cmd": "frames", "n": 1}, {"cmd": "tap", "object": "m_NoSuchButton"}])", 2,
+                "script command 1 (tap): no active interactable button named 'm_NoSuchButton'"},
+        Failing{"unsaveable screenshot", R"([{"cmd": "screenshot", "path": "/nonexistent/shot.png"}])", 2,
+                "script command 0 (screenshot): could not save a screenshot"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(App, ABadScriptRunsNothing) {
+    const Outcome run =
+        Script(R"([{"cmd": "snapshot"}, {"cmd": "frames", "n": 1}, {"cmd": "frames", "n": 0}])");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.lines.empty());
+}
+
+struct FlagCase {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* onStdout;  // the first line of standard output, or "" for none
+    const char* onStderr;
+};
+
+class AppFlags : public App, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(AppFlags, AreCheckedBeforeAnythingStarts) {
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.begin(), {"--headless", "--data-dir", dataDir().string()});
+    const Outcome run = Launch(args);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.errors;
+    EXPECT_EQ(run.lines.empty() ? "" : run.lines[0].substr(0, std::string(GetParam().onStdout).size()),
+              GetParam().onStdout);
+    EXPECT_NE(run.errors.find(GetParam().onStderr), std::string::npos) << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppFlags,
+    ::testing::Values(FlagCase{{"--help"}, 0, "usage: vexmoor", ""},
+                      FlagCase{{"--fullscreen"}, 2, "", "unknown flag '--fullscreen'\n\nusage: vexmoor"},
+                      FlagCase{{"--frames", "0"}, 2, "", "--frames needs a whole number of at least 1"},
+                      FlagCase{{"--seed", "x"}, 2, "", "--seed needs a whole number"},
+                      FlagCase{{"--data-dir"}, 2, "", "--data-dir needs a value"},
+                      FlagCase{{"--screenshot", "a.png"}, 2, "", "--screenshot needs --frames N"},
+                      FlagCase{{"--script", "/nonexistent/script.json"}, 2, "", "cannot read the script"},
+                      FlagCase{{"--frames", "5"}, 0, "", ""},
+                      FlagCase{{"--frames=5", "--seed=9"}, 0, "", ""}));
+
+// The window (on SDL's display-less driver) and headless --realtime both follow the wall clock, capped at
+// 60 frames per second: never more frames than the time allows, however fast the machine.
+TEST_F(App, WallClockRunsAreCappedAtSixtyFramesPerSecond) {
+    const std::string script = WriteScript(R"([{"cmd": "seconds", "n": 0.5}, {"cmd": "snapshot"}])");
+    const std::vector<std::string> data = {"--data-dir", dataDir().string(), "--script", script};
+    std::vector<std::string> headless = {"--headless", "--realtime"};
+    headless.insert(headless.end(), data.begin(), data.end());
+    const Outcome runs[] = {Launch(data, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}),
+                            Launch(headless)};
+    for (const Outcome& run : runs) {
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        ASSERT_EQ(run.lines.size(), 1u) << run.errors;
+        const json s = json::parse(run.lines[0]);
+        EXPECT_GE(s["realtime"].get<double>(), 0.5);
+        EXPECT_LE(s["frame"].get<long>(), 31);
+    }
+}
+
+TEST_F(App, TheDataFolderDefaultsToTheUsersDataHome) {
+    const Outcome run = Launch({"--headless", "--frames", "1"}, {"XDG_DATA_HOME=" + (dir_ / "xdg").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(fs::is_directory(dir_ / "xdg" / "vexmoor" / "files"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "xdg" / "vexmoor" / "external"));
+}
+
+}  // namespace
