@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"tap on no button",
                 R"([{"cmd": "frames", "n": 1}, {"cmd": "tap", "object": "m_NoSuchButton"}])", 2,
                 "script command 1 (tap): no active interactable button named 'm_NoSuchButton'"},
-        Failing{"unsaveable screenshot", R"([{"cmd": "screenshot", "path": "/nonexistent/shot.png"}])", 2,
+        Failing{"unsaveable screenshot", R"([{"cmd": "screenshot", "path": "/dev/null/shot.png"}])", 2,
                 "script command 0 (screenshot): could not save a screenshot"}),
     [](const auto& info) {
         std::string name = info.param.name;

@@ -265,10 +265,10 @@ TEST(ScriptRun, TapGoesThroughTheUiHookAndFailsWithoutSuchAButton) {
 TEST(ScriptRun, AScreenshotThatCannotBeSavedStopsTheRun) {
     ScriptedRun run;
     const auto result =
-        run.Go(R"([{"cmd": "frames", "n": 1}, {"cmd": "screenshot", "path": "/nonexistent/x.png"}])");
+        run.Go(R"([{"cmd": "frames", "n": 1}, {"cmd": "screenshot", "path": "/dev/null/x.png"}])");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.message,
-              "script command 1 (screenshot): could not save a screenshot to '/nonexistent/x.png'");
+              "script command 1 (screenshot): could not save a screenshot to '/dev/null/x.png'");
 }
 
 TEST(ScriptRun, SnapshotListsTaggedWorldObjectsAndWhatTheHooksAdd) {
