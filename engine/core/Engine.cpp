@@ -16,6 +16,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -45,6 +46,7 @@ Engine::Engine(std::unique_ptr<Platform> platform, EngineSettings settings)
     animation_ = std::make_unique<AnimationSystem>();
     ui_ = std::make_unique<UISystem>();
     rendering_ = std::make_unique<RenderSystem>();
+    rendering_->SetOverlayPass([this](Renderer& renderer) { DrawCanvases(renderer, scenes_.loaded()); });
     resources_ = std::make_unique<Resources>(*platform_);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/script/Condition.h"
 #include "engine/script/Snapshot.h"
+#include "engine/ui/UIQueries.h"
 
 namespace engine {
 
@@ -110,7 +111,7 @@ void RunKeys(ScriptRunner& runner, const ScriptCommand& c) {
 
 void RunTap(ScriptRunner& runner, const ScriptCommand& c) {
     const std::string name = c.String("object");
-    if (!ScriptRunner::tapHandler || !ScriptRunner::tapHandler(name))
+    if (!ClickButton(runner.engine().scenes().active(), name))
         c.Fail(fmt::format("no active interactable button named '{}'", name));
     runner.RunFrames(1);
 }

@@ -36,8 +36,6 @@ public:
     static void RemoveCommand(const std::string& name);
     static bool HasCommand(const std::string& name);
 
-    // Clicks the named button; false when there is no active, interactable button of that name.
-    static inline std::function<bool(const std::string&)> tapHandler;
 
     ScriptRunner(Engine& engine, std::ostream& snapshots);
 

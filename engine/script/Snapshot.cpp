@@ -7,7 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIQueries.h"
 
 namespace engine {
 
@@ -46,7 +48,8 @@ json Objects(const Hooks& hooks) {
         for (const auto& go : scene->objects()) {
             if (go->isDestroying() || !go->isAlive()) continue;
             if (dynamic_cast<const RectTransform*>(&go->transform())) continue;  // UI has its own sections
-            if (go->tag() == kUntagged && !(hooks.filter && hooks.filter(*go))) continue;
+            bool listed = go->tag() != kUntagged || go->GetComponent<Collider2D>() || (hooks.filter && hooks.filter(*go));
+            if (!listed) continue;
             out.push_back(ObjectEntry(*go, hooks));
         }
     }
@@ -66,19 +69,11 @@ std::map<std::string, Snapshot::Section> EngineSections() {
         {"ui",
          [] {
              json out = json::array();
-             if (Snapshot::visibleTexts)
-                 for (const auto& t : Snapshot::visibleTexts())
-                     out.push_back({{"name", t.name}, {"text", t.text}});
+             for (const auto& t : VisibleTexts())
+                 out.push_back({{"name", t.name}, {"text", t.text}});
              return out;
          }},
-        {"buttons",
-         [] {
-             json out = json::array();
-             if (Snapshot::visibleButtons)
-                 for (const auto& name : Snapshot::visibleButtons())
-                     out.push_back(name);
-             return out;
-         }},
+        {"buttons", [] { return json(VisibleButtons()); }},
     };
 }
 
@@ -118,8 +113,6 @@ json Snapshot::Take(const std::vector<std::string>& only) {
 
 void Snapshot::ResetHooks() {
     State() = Hooks{EngineSections(), {}, {}};
-    visibleTexts = nullptr;
-    visibleButtons = nullptr;
 }
 
 }  // namespace engine

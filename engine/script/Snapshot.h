@@ -19,23 +19,14 @@ public:
     using ObjectFilter = std::function<bool(const GameObject&)>;
     using ObjectField = std::function<std::optional<nlohmann::json>(const GameObject&)>;
 
-    struct UiText {
-        std::string name;  // the text's object name
-        std::string text;
-    };
-
     // Adds a section, or replaces the one of that name (engine sections included).
     static void AddSection(std::string name, Section section);
     static bool HasSection(const std::string& name);
-    // World objects with the "Untagged" tag are listed only when the filter accepts them (a collider,
-    // health).
+    // World objects are listed when they have a tag other than "Untagged" or a collider, or when the
+    // filter accepts them (the game's health component).
     static void SetObjectFilter(ObjectFilter include);
     // An extra field of each listed object, left out where it returns nullopt; may replace "cell".
     static void AddObjectField(std::string name, ObjectField field);
-
-    // The UI fills these: every visible text, and the names of the visible interactable buttons.
-    static inline std::function<std::vector<UiText>()> visibleTexts;
-    static inline std::function<std::vector<std::string>()> visibleButtons;
 
     // Every section, or only the named ones (an `until` reads a few, every frame).
     static nlohmann::json Take(const std::vector<std::string>& only = {});

@@ -15,12 +15,17 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/script/Snapshot.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIBuilder.h"
 
 using namespace engine;
 using nlohmann::json;
 
 namespace {
+
+int playClicks = 0;
 
 struct KeySample {
     bool held, down, up;
@@ -90,19 +95,25 @@ struct ScriptedRun {
             player.SetTag("Player");
             player.transform().SetPosition({2.5f, -3.25f});
             s.CreateGameObject("Wall").transform().SetPosition({1, 1});
+            s.CreateGameObject("Crate").AddComponent<BoxCollider2D>();  // untagged, listed for its collider
             auto& sleeping = s.CreateGameObject("Sleeping");
             sleeping.SetTag("Enemy");
             sleeping.SetActive(false);
-            s.CreateGameObjectWith<RectTransform>("m_PlayButton").SetTag("Player");
+            // UI: listed in the ui and buttons sections, never among the world objects.
+            auto& canvas = ui::CreateCanvas(s, "Canvas");
+            ui::CreateText(canvas.transform(), "m_Score", "SCORE 0", ui::Placement::At({0, 300}, {600, 80}));
+            auto& play = ui::CreateButton(canvas.transform(), "m_PlayButton", "PLAY",
+                                          ui::Placement::At({0, 0}, {400, 120}));
+            play.gameObject().SetTag("Player");
+            play.onClick.AddListener([] { ++playClicks; });
+            auto& hidden = ui::CreateButton(canvas.transform(), "m_Hidden", "NO", ui::Placement::At({0, -300}, {400, 120}));
+            hidden.gameObject().SetActive(false);
             auto& gone = s.CreateGameObject("Gone");
             gone.SetTag("Enemy");
             Destroy(gone);
         });
     }
-    ~ScriptedRun() {
-        Snapshot::ResetHooks();
-        ScriptRunner::tapHandler = nullptr;
-    }
+    ~ScriptedRun() { Snapshot::ResetHooks(); }
 
     ScriptResult Go(const std::string& script) {
         ScriptRunner runner(*engine, out);
@@ -238,7 +249,7 @@ TEST(ScriptRun, QuitFromTheScriptOrTheGameEndsTheRunWell) {
     EXPECT_TRUE(byGame.out.str().empty());
 }
 
-TEST(ScriptRun, TapGoesThroughTheUiHookAndFailsWithoutSuchAButton) {
+TEST(ScriptRun, TapClicksAVisibleButtonAndFailsOnAHiddenOrMissingOne) {
     {
         ScriptedRun none;
         const auto refused = none.Go(R"([{"cmd": "tap", "object": "m_PlayButton"}])");
@@ -248,18 +259,14 @@ TEST(ScriptRun, TapGoesThroughTheUiHookAndFailsWithoutSuchAButton) {
     }
 
     ScriptedRun run;
-    std::vector<std::string> tapped;
-    ScriptRunner::tapHandler = [&](const std::string& name) {
-        tapped.push_back(name);
-        return name == "m_PlayButton";
-    };
-    EXPECT_EQ(run.Go(R"([{"cmd": "tap", "object": "m_PlayButton"}, {"cmd": "snapshot"},
-                        {"cmd": "tap", "object": "m_Hidden"}, {"cmd": "snapshot"}])")
+    playClicks = 0;
+    EXPECT_EQ(run.Go(R"([{"cmd": "scene", "name": "World"}, {"cmd": "tap", "object": "m_PlayButton"},
+                        {"cmd": "snapshot"}, {"cmd": "tap", "object": "m_Hidden"}, {"cmd": "snapshot"}])")
                   .exitCode,
               2);
-    EXPECT_EQ(tapped, (std::vector<std::string>{"m_PlayButton", "m_Hidden"}));
+    EXPECT_EQ(playClicks, 1);
     ASSERT_EQ(run.Snapshots().size(), 1u);
-    EXPECT_EQ(run.Snapshots()[0]["frame"], 1);  // a tap runs one frame
+    EXPECT_EQ(run.Snapshots()[0]["frame"], 2);  // the scene's first frame, then one for the tap
 }
 
 TEST(ScriptRun, AScreenshotThatCannotBeSavedStopsTheRun) {
@@ -278,8 +285,6 @@ TEST(ScriptRun, SnapshotListsTaggedWorldObjectsAndWhatTheHooksAdd) {
         if (go.name() == "Player") return 3;
         return std::nullopt;
     });
-    Snapshot::visibleTexts = [] { return std::vector<Snapshot::UiText>{{"m_Score", "SCORE 0"}}; };
-    Snapshot::visibleButtons = [] { return std::vector<std::string>{"m_PlayButton"}; };
     Snapshot::AddSection("match", [] { return json{{"lives", 3}}; });
     ASSERT_EQ(
         run.Go(R"([{"cmd": "scene", "name": "World"}, {"cmd": "until", "expr": "match.lives == 3 && text ~ 'SCORE'",
@@ -290,13 +295,14 @@ TEST(ScriptRun, SnapshotListsTaggedWorldObjectsAndWhatTheHooksAdd) {
     for (const char* key :
          {"frame", "time", "realtime", "time_scale", "scene", "objects", "ui", "buttons", "match"})
         EXPECT_TRUE(s.contains(key)) << key;
-    EXPECT_EQ(s["ui"], json::parse(R"([{"name": "m_Score", "text": "SCORE 0"}])"));
+    EXPECT_EQ(s["ui"], json::parse(R"([{"name": "m_Score", "text": "SCORE 0"}, {"name": "Text", "text": "PLAY"}])"));
     EXPECT_EQ(s["buttons"], json::parse(R"(["m_PlayButton"])"));
 
     std::map<std::string, json> byName;
     for (const auto& o : s["objects"])
         byName[o["name"].get<std::string>()] = o;
-    EXPECT_EQ(byName.size(), 3u) << s["objects"].dump();  // not the UI object, not the destroyed one
+    EXPECT_EQ(byName.size(), 4u) << s["objects"].dump();
+    EXPECT_TRUE(byName.count("Crate"));  // not the UI object, not the destroyed one
     const json& player = byName["Player"];
     EXPECT_EQ(player["tag"], "Player");
     EXPECT_EQ(player["pos"], json::parse("[2.5, -3.25]"));

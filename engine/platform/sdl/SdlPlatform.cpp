@@ -8,8 +8,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/input/KeyCode.h"
-#include "engine/platform/headless/SilentMixer.h"
 #include "engine/platform/sdl/SdlFiles.h"
+#include "engine/platform/sdl/SdlMixer.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/render/Renderer.h"
 
@@ -34,7 +34,7 @@ SdlPlatform::SdlPlatform(const SdlWindowOptions& options) {
         throw std::runtime_error(fmt::format("SDL_CreateWindow failed: {}", error));
     }
     renderer_ = CreateSdlWindowRenderer(window_);
-    mixer_ = CreateSilentMixer();  // mixer: SdlMixer
+    mixer_ = std::make_unique<SdlMixer>();
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -167,9 +167,7 @@ int SdlPlatform::PointerForFinger(long long fingerId) {
     return id;
 }
 
-void SdlPlatform::Present() {
-    if (SDL_Renderer* gpu = SDL_GetRenderer(window_)) SDL_RenderPresent(gpu);
-}
+void SdlPlatform::Present() { renderer_->Present(); }
 
 std::optional<std::vector<std::uint8_t>> SdlPlatform::ReadFile(const std::string& path) {
     return SdlReadFile(path);
