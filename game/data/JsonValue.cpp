@@ -113,9 +113,13 @@ JsonValue FromNlohmann(const nlohmann::ordered_json& j) {
             return j.get<bool>();
         case T::number_integer:
             return j.get<std::int64_t>();
-        // Unsigned only appears beyond the signed range; the data files never need it exact.
-        case T::number_unsigned:
-            return static_cast<double>(j.get<std::uint64_t>());
+        // The reader gives non-negative integers as unsigned; only those beyond the signed range become
+        // doubles.
+        case T::number_unsigned: {
+            const auto u = j.get<std::uint64_t>();
+            if (u <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(u);
+            return static_cast<double>(u);
+        }
         case T::number_float:
             return j.get<double>();
         case T::string:

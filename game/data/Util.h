@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +63,7 @@ public:
 
     static bool Contains(const std::vector<std::optional<std::string>>* data,
                          const std::optional<std::string>& value);
-    template <typename List, typename V>
+    template <std::ranges::range List, typename V>
     static bool Contains(const List& list, const V& value) {
         for (const auto& e : list)
             if (e == value) return true;
