@@ -28,12 +28,14 @@ struct RecordSpec {
 inline std::string Record(const RecordSpec& r) {
     return "{\"Id\": " + r.id + ", \"name\": " + r.name + ", \"LevelData\": \"" + r.layout +
            "\", \"GruntTanks\": " + r.grunt + ", \"RunnerTanks\": " + r.runner + ", \"SlyTanks\": " + r.sly +
-           ", \"BrawlerTanks\": " + r.brawler + ", \"SpawnOrder\": " + r.spawnOrder + ", \"LevelXP\": \"10\"}";
+           ", \"BrawlerTanks\": " + r.brawler + ", \"SpawnOrder\": " + r.spawnOrder +
+           ", \"LevelXP\": \"10\"}";
 }
 
 inline std::string Roster(const std::vector<std::string>& records) {
     std::string out = "{\"TankLevels\": [";
-    for (std::size_t i = 0; i < records.size(); ++i) out += (i ? ", " : "") + records[i];
+    for (std::size_t i = 0; i < records.size(); ++i)
+        out += (i ? ", " : "") + records[i];
     return out + "]}";
 }
 

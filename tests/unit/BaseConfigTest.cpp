@@ -31,7 +31,8 @@ public:
 std::vector<std::string> Names() {
     std::vector<std::string> names;
     if (auto items = Table::Instance()->Items())
-        for (const auto& row : *items) names.push_back(row->Name());
+        for (const auto& row : *items)
+            names.push_back(row->Name());
     return names;
 }
 
@@ -65,7 +66,8 @@ TEST_F(BaseConfigTest, CopiesThatHoldNoObjectFallBackToTheShippedFile) {
         if (auto table = Table::ExistingInstance()) table->Clear();
         LogCapture log;
         EXPECT_EQ(Names(), (std::vector<std::string>{"shipped"})) << c.name;
-        EXPECT_EQ(log.HasError({"tables/Table.json", "using the shipped"}), c.logged) << c.name << log.AllErrors();
+        EXPECT_EQ(log.HasError({"tables/Table.json", "using the shipped"}), c.logged)
+            << c.name << log.AllErrors();
     }
 }
 

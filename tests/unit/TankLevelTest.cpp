@@ -64,9 +64,9 @@ TEST(TankLevel, CountsSpawnOrderAndLayoutReadAsStored) {
     EXPECT_EQ(level.GruntTanks(), "5");
     EXPECT_EQ(level.RunnerTanks(), "1");  // a string count reads the same
     EXPECT_EQ(level.TotalTanksInLevel(), 5 + 1 + 0 + 1);
-    EXPECT_EQ(level.SpawnOrderTypes(), (std::vector<TankType>{TankType::SmallTank, TankType::ArmoredTank,
-                                                             TankType::FastTank, TankType::BigTank,
-                                                             TankType::SmallTank}));
+    EXPECT_EQ(level.SpawnOrderTypes(),
+              (std::vector<TankType>{TankType::SmallTank, TankType::ArmoredTank, TankType::FastTank,
+                                     TankType::BigTank, TankType::SmallTank}));
     ASSERT_NE(level.LevelDataAttachments(), nullptr);
     EXPECT_EQ(level.LevelDataAttachments()->size(), 676u);
     EXPECT_EQ(level.LevelDataAttachments(), level.LevelDataAttachments());  // split once
@@ -100,8 +100,10 @@ ProblemCase With(const char* name, const char* field, auto change) {
 INSTANTIATE_TEST_SUITE_P(
     Records, TankLevelProblem,
     ::testing::Values(
-        With("capital Campaign", "GruntTanks.campaign", [](RecordSpec& s) { s.grunt = R"({"Campaign": "5"})"; }),
-        With("negative count", "RunnerTanks.campaign", [](RecordSpec& s) { s.runner = R"({"campaign": -1})"; }),
+        With("capital Campaign", "GruntTanks.campaign",
+             [](RecordSpec& s) { s.grunt = R"({"Campaign": "5"})"; }),
+        With("negative count", "RunnerTanks.campaign",
+             [](RecordSpec& s) { s.runner = R"({"campaign": -1})"; }),
         With("fraction", "SlyTanks.campaign", [](RecordSpec& s) { s.sly = R"({"campaign": 2.5})"; }),
         With("count not an object", "BrawlerTanks.campaign", [](RecordSpec& s) { s.brawler = "3"; }),
         With("null count", "GruntTanks.campaign", [](RecordSpec& s) { s.grunt = R"({"campaign": null})"; }),
