@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/battlefield/TankLevelManager.h"
+#include "game/data/DataFolders.h"
 #include "game/match/StateManager.h"
 #include "support/DataFixture.h"
 #include "support/RosterFixture.h"
@@ -118,3 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;
     });
+
+TEST(TankLevelManager, EveryShippedStageCanBeBuilt) {
+    DataFixture fixture;
+    DataFolders::Override(DataFolders{fixture.dataDir().string(),
+                                      std::string(VEXMOOR_SOURCE_DIR) + "/resources",
+                                      fixture.filesDir().string()});
+    auto levels = TankLevelManager::AllTankLevels();
+    ASSERT_TRUE(levels);
+    ASSERT_NE(TankLevelManager::GetLevelById("0"), nullptr);  // the tutorial
+    ASSERT_NE(TankLevelManager::GetLevelById("1"), nullptr);  // the first campaign stage
+    for (const auto& level : *levels)
+        EXPECT_EQ(level->Problem(), std::nullopt) << level->Id().value_or("?");
+}
