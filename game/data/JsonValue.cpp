@@ -182,6 +182,9 @@ std::optional<JsonValue> ParseJson(std::string_view text) {
     return FromNlohmann(parsed);
 }
 
-std::string WriteJson(const JsonValue& value) { return ToNlohmann(value).dump(); }
+std::string WriteJson(const JsonValue& value) {
+    // Bytes that are not UTF-8 (a pasted name) are replaced rather than failing the whole save.
+    return ToNlohmann(value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 
 }  // namespace vexmoor

@@ -60,7 +60,6 @@ DataFixture::~DataFixture() {
     AssetReader::SetFetcher({});
     DataFolders::Override(std::nullopt);
     std::error_code ec;
-    std::filesystem::permissions(filesDir(), std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(root_, ec);
 }
 

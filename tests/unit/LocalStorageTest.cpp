@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "game/data/AtomicFile.h"
 #include "game/data/Util.h"
@@ -14,6 +13,10 @@ using namespace vexmoor;
 using namespace vexmoor::test;
 
 namespace {
+
+bool IsLowerHex40(const std::string& text) {
+    return text.size() == 40 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
 // A store over fresh folders that counts the writes reaching the save file.
 class LocalStorageTest : public ::testing::Test {
@@ -81,7 +84,7 @@ TEST_F(LocalStorageTest, ImportantKeysRefreshTheHashWithASecondWrite) {
     EXPECT_EQ(writes_, 2);
     const auto hash = store().GetString("hash_key");
     ASSERT_TRUE(hash);
-    EXPECT_TRUE(std::regex_match(*hash, std::regex("[0-9a-f]{40}")));
+    EXPECT_TRUE(IsLowerHex40(*hash)) << *hash;
 
     store().SetInt("player_xp", 120);
     EXPECT_EQ(writes_, 3);
@@ -111,7 +114,9 @@ TEST_F(LocalStorageTest, ValuesSurviveAFreshProcess) {
     store().SetInt("player_coins", 321);
     store().SetString("player_name", std::string("007"));
     store().SetString("player_avatar", std::nullopt);
+    store().SetString("full_name", std::string("bad \xff byte"));  // not UTF-8: saved with a replacement
     DataFixture::RestartProcess();
+    EXPECT_TRUE(store().HasKey("full_name"));
     EXPECT_EQ(store().GetInt("player_coins"), 321);
     EXPECT_EQ(store().GetString("player_name"), "007");
     EXPECT_TRUE(store().HasKey("player_avatar"));
