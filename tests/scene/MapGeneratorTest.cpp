@@ -51,12 +51,12 @@ struct Battlefield {
 class MapGeneratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RecordSpec spec;
-        spec.layout = FieldCsv();
-        RecordSpec bad;
+        RecordFields fields;
+        fields.layout = FieldCsv();
+        RecordFields bad;
         bad.id = "\"2\"";
         bad.layout = Layout({}, 675);
-        fixture_.WriteAsset("TankLevels.json", Roster({Record(spec), Record(bad)}));
+        fixture_.WriteAsset("TankLevels.json", Roster({Record(fields), Record(bad)}));
         engine_ = std::make_unique<TestEngine>([this](engine::Scene& s) { Build(s); });
     }
 
@@ -101,7 +101,7 @@ protected:
 }  // namespace
 
 TEST_F(MapGeneratorTest, TheLayoutBecomesTileLayersAndNodesCellByCell) {
-    // Leftovers of an earlier stage and the border must come out as the Part says.
+    // Leftovers of an earlier stage go; the border stays.
     f_.boundary->SetTile({-15, 0}, generator().BoundaryTile);
     f_.ground->SetTile({3, 3}, generator().GroundTile);
     f_.brick->SetTile({0, 0}, generator().BrickTile);
@@ -222,7 +222,7 @@ TEST_F(MapGeneratorTest, EachBuildStartsFromANewGridAndTheCurrentFile) {
     ASSERT_TRUE(generator().MapGeneration("1"));
     std::weak_ptr<WorldTile> oldCorner = generator().unsortedNodes.front();
     // The level editor saves a copy; the next build reads it.
-    RecordSpec empty;
+    RecordFields empty;
     empty.layout = Layout({{0, -1}, {1, 9}});  // codes that are not tiles read as empty ground
     fixture_.WriteData("TankLevels.json", Roster({Record(empty)}));
     ASSERT_TRUE(generator().MapGeneration("1"));

@@ -16,7 +16,7 @@ inline std::string Layout(const std::map<int, int>& codes, int count = 26 * 26) 
     return csv;
 }
 
-struct RecordSpec {
+struct RecordFields {
     std::string id = "\"1\"";  // JSON text of "Id"
     std::string layout = Layout({});
     std::string grunt = "{\"campaign\": 2}", runner = "{\"campaign\": \"1\"}", sly = "{\"campaign\": 0}",
@@ -25,7 +25,7 @@ struct RecordSpec {
     std::string name = "\"Stage\"";
 };
 
-inline std::string Record(const RecordSpec& r) {
+inline std::string Record(const RecordFields& r) {
     return "{\"Id\": " + r.id + ", \"name\": " + r.name + ", \"LevelData\": \"" + r.layout +
            "\", \"GruntTanks\": " + r.grunt + ", \"RunnerTanks\": " + r.runner + ", \"SlyTanks\": " + r.sly +
            ", \"BrawlerTanks\": " + r.brawler + ", \"SpawnOrder\": " + r.spawnOrder +

@@ -12,10 +12,10 @@ using namespace vexmoor::test;
 namespace {
 
 std::string RecordWithId(const std::string& idJson, const std::string& name = "\"Stage\"") {
-    RecordSpec spec;
-    spec.id = idJson;
-    spec.name = name;
-    return Record(spec);
+    RecordFields fields;
+    fields.id = idJson;
+    fields.name = name;
+    return Record(fields);
 }
 
 std::optional<std::string> NameOf(const std::string& id) {
@@ -58,10 +58,10 @@ TEST(TankLevelManager, AWritableRosterReplacesTheShippedOneEntirely) {
 }
 
 TEST(TankLevel, CountsSpawnOrderAndLayoutReadAsStored) {
-    RecordSpec spec;
-    spec.spawnOrder = "\"0312x\"";
-    spec.grunt = "{\"campaign\": 5, \"coop\": 9}";
-    TankLevel level(ParseJson(Record(spec))->AsObject());
+    RecordFields fields;
+    fields.spawnOrder = "\"0312x\"";
+    fields.grunt = "{\"campaign\": 5, \"coop\": 9}";
+    TankLevel level(ParseJson(Record(fields))->AsObject());
     EXPECT_EQ(level.GruntTanks(), "5");
     EXPECT_EQ(level.RunnerTanks(), "1");  // a string count reads the same
     EXPECT_EQ(level.TotalTanksInLevel(), 5 + 1 + 0 + 1);
@@ -79,40 +79,40 @@ TEST(TankLevel, CountsSpawnOrderAndLayoutReadAsStored) {
 
 struct ProblemCase {
     const char* name;
-    RecordSpec spec;
+    RecordFields fields;
     const char* expectedField;
 };
 
 class TankLevelProblem : public ::testing::TestWithParam<ProblemCase> {};
 
 TEST_P(TankLevelProblem, ARecordThatCannotBeBuiltNamesTheField) {
-    TankLevel level(ParseJson(Record(GetParam().spec))->AsObject());
+    TankLevel level(ParseJson(Record(GetParam().fields))->AsObject());
     auto problem = level.Problem();
     ASSERT_TRUE(problem) << GetParam().name;
     EXPECT_EQ(problem->rfind(GetParam().expectedField, 0), 0u) << *problem;
 }
 
 ProblemCase With(const char* name, const char* field, auto change) {
-    RecordSpec spec;
-    change(spec);
-    return {name, spec, field};
+    RecordFields fields;
+    change(fields);
+    return {name, fields, field};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Records, TankLevelProblem,
     ::testing::Values(
         With("capital Campaign", "GruntTanks.campaign",
-             [](RecordSpec& s) { s.grunt = R"({"Campaign": "5"})"; }),
+             [](RecordFields& s) { s.grunt = R"({"Campaign": "5"})"; }),
         With("negative count", "RunnerTanks.campaign",
-             [](RecordSpec& s) { s.runner = R"({"campaign": -1})"; }),
-        With("fraction", "SlyTanks.campaign", [](RecordSpec& s) { s.sly = R"({"campaign": 2.5})"; }),
-        With("count not an object", "BrawlerTanks.campaign", [](RecordSpec& s) { s.brawler = "3"; }),
-        With("null count", "GruntTanks.campaign", [](RecordSpec& s) { s.grunt = R"({"campaign": null})"; }),
-        With("spawn order a number", "SpawnOrder", [](RecordSpec& s) { s.spawnOrder = "12"; }),
-        With("675 codes", "LevelData", [](RecordSpec& s) { s.layout = Layout({}, 675); }),
-        With("677 codes", "LevelData", [](RecordSpec& s) { s.layout = Layout({}, 677); }),
-        With("a blank code", "LevelData[675]", [](RecordSpec& s) { s.layout = Layout({}, 675) + ","; }),
-        With("a word", "LevelData[0]", [](RecordSpec& s) { s.layout = "x" + Layout({}).substr(1); })),
+             [](RecordFields& s) { s.runner = R"({"campaign": -1})"; }),
+        With("fraction", "SlyTanks.campaign", [](RecordFields& s) { s.sly = R"({"campaign": 2.5})"; }),
+        With("count not an object", "BrawlerTanks.campaign", [](RecordFields& s) { s.brawler = "3"; }),
+        With("null count", "GruntTanks.campaign", [](RecordFields& s) { s.grunt = R"({"campaign": null})"; }),
+        With("spawn order a number", "SpawnOrder", [](RecordFields& s) { s.spawnOrder = "12"; }),
+        With("675 codes", "LevelData", [](RecordFields& s) { s.layout = Layout({}, 675); }),
+        With("677 codes", "LevelData", [](RecordFields& s) { s.layout = Layout({}, 677); }),
+        With("a blank code", "LevelData[675]", [](RecordFields& s) { s.layout = Layout({}, 675) + ","; }),
+        With("a word", "LevelData[0]", [](RecordFields& s) { s.layout = "x" + Layout({}).substr(1); })),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name)
