@@ -1,0 +1,53 @@
+#include "game/match/GameConfig.h"
+
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "game/data/BaseModel.h"
+#include "game/data/DataFolders.h"
+#include "game/data/Util.h"
+
+namespace vexmoor {
+
+namespace {
+
+struct Settings {
+    std::string pushAppId, pushSenderId, flurryApiKey, amplitudeApiKey;
+};
+
+std::optional<Settings>& Loaded() {
+    static std::optional<Settings> settings;
+    return settings;
+}
+
+const Settings& Current() {
+    if (!Loaded()) GameConfig::Load();
+    return *Loaded();
+}
+
+}  // namespace
+
+void GameConfig::Load() {
+    const LoadedDocument chosen = Util::LoadFromCacheOrResource(kSettingsFile);
+    // A data-folder copy that leaves a key out still gets the shipped value.
+    const std::string shippedPath = DataFolders::Current().shippedAssets + "/" + kSettingsFile + ".json";
+    JsonDocument shipped = chosen.source == shippedPath ? chosen.doc : nullptr;
+    auto read = [&](const char* key) -> std::string {
+        if (auto value = BaseModel(chosen.doc).GetString(key)) return *value;
+        if (!shipped && chosen.doc) shipped = Util::DeSerializeJsonDocFromResource(shippedPath);
+        if (auto value = BaseModel(shipped).GetString(key)) return *value;
+        engine::Log::Error("[GameConfig] {}.json: {} is missing or not a string", kSettingsFile, key);
+        return {};
+    };
+    Loaded() =
+        Settings{read("PUSH_APPID"), read("PUSH_SENDER_ID"), read("FlurryApiKey"), read("AmplitudeApiKey")};
+}
+
+void GameConfig::Unload() { Loaded().reset(); }
+
+const std::string& GameConfig::PUSH_APPID() { return Current().pushAppId; }
+const std::string& GameConfig::PUSH_SENDER_ID() { return Current().pushSenderId; }
+const std::string& GameConfig::FlurryApiKey() { return Current().flurryApiKey; }
+const std::string& GameConfig::AmplitudeApiKey() { return Current().amplitudeApiKey; }
+
+}  // namespace vexmoor

@@ -1,0 +1,55 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace vexmoor::test {
+
+// Collects the engine's log lines while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& errors() const { return errors_; }
+    // Whether an error line holds every one of the parts.
+    bool HasError(std::initializer_list<std::string_view> parts) const;
+    std::string AllErrors() const;
+
+private:
+    std::vector<std::string> errors_;
+};
+
+// Fresh data, shipped-asset and private files folders for one test, used by the data framework while the
+// fixture lives. The save store and the broker start empty, as in a new process.
+class DataFixture {
+public:
+    DataFixture();
+    ~DataFixture();
+    DataFixture(const DataFixture&) = delete;
+    DataFixture& operator=(const DataFixture&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path dataDir() const { return root_ / "data"; }
+    std::filesystem::path assetsDir() const { return root_ / "assets"; }
+    std::filesystem::path filesDir() const { return root_ / "files"; }
+    std::filesystem::path saveFile() const;
+
+    static void WriteFile(const std::filesystem::path& path, std::string_view text);
+    static std::string ReadFile(const std::filesystem::path& path);
+    void WriteData(const std::string& name, std::string_view text) { WriteFile(dataDir() / name, text); }
+    void WriteAsset(const std::string& name, std::string_view text) { WriteFile(assetsDir() / name, text); }
+
+    // A new process: the store forgets its memory and reads the save file again on next use.
+    static void RestartProcess();
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace vexmoor::test
