@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/AssetFetcher.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -20,8 +21,16 @@ AssetReader::FetchResult FetchLocalUrl(const std::string& url, double /*timeoutS
     return {std::move(text), {}};
 }
 
+// The engine's download facility; without a running engine (tools) only file:// URLs are served.
+AssetReader::FetchResult EngineFetch(const std::string& url, double timeoutSeconds) {
+    if (!engine::Engine::hasCurrent()) return FetchLocalUrl(url, timeoutSeconds);
+    engine::FetchResult fetched = engine::AssetFetcher::Fetch(url, timeoutSeconds);
+    if (!fetched.ok()) return {std::nullopt, fetched.error};
+    return {fetched.text(), {}};
+}
+
 AssetReader::Fetcher& CurrentFetcher() {
-    static AssetReader::Fetcher fetcher = FetchLocalUrl;
+    static AssetReader::Fetcher fetcher = EngineFetch;
     return fetcher;
 }
 
@@ -53,7 +62,7 @@ std::optional<std::string> AssetReader::Read(const std::string& path, double tim
 }
 
 void AssetReader::SetFetcher(Fetcher fetcher) {
-    CurrentFetcher() = fetcher ? std::move(fetcher) : FetchLocalUrl;
+    CurrentFetcher() = fetcher ? std::move(fetcher) : EngineFetch;
 }
 
 }  // namespace vexmoor

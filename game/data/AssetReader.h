@@ -27,7 +27,7 @@ public:
     static std::optional<std::string> ReadFile(const std::string& path);
     static std::optional<std::string> Fetch(const std::string& url, double timeoutSeconds);
 
-    // The download facility in use; empty restores the built-in one, which serves file:// URLs only.
+    // The download facility in use; empty restores the engine's.
     static void SetFetcher(Fetcher fetcher);
 };
 

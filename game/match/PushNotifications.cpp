@@ -1,24 +1,39 @@
 #include "game/match/PushNotifications.h"
 
-#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/device/PushService.h"
 
 namespace vexmoor {
 
 namespace {
 
-class LoggingPushNotifications : public PushNotifications {
+// The device's push service (a logging stand-in on desktop). It starts once the handlers are in place.
+class DevicePushNotifications : public PushNotifications {
 public:
-    void StartInit(const std::string& /*appId*/, const std::string& /*senderId*/) override {
-        engine::Log::Info("[PushNotifications] no push service on this device; starting the stand-in");
+    void StartInit(const std::string& appId, const std::string& senderId) override {
+        appId_ = appId;
+        senderId_ = senderId;
     }
-    void HandleNotificationOpened(Handler) override {}
-    void HandleNotificationReceived(Handler) override {}
-    void HideWhileInFocus() override {}
-    void EndInit() override { engine::Log::Info("[PushNotifications] ready"); }
+    void HandleNotificationOpened(Handler handler) override {
+        engine::Device::push().SetOpenedHandler([handler](const engine::PushMessage&) {
+            if (handler) handler();
+        });
+    }
+    void HandleNotificationReceived(Handler handler) override {
+        engine::Device::push().SetReceivedHandler([handler](const engine::PushMessage&) {
+            if (handler) handler();
+        });
+    }
+    void HideWhileInFocus() override { engine::Device::push().SetDisplayInForeground(false); }
+    void EndInit() override { engine::Device::push().Start(appId_, senderId_); }
+
+private:
+    std::string appId_;
+    std::string senderId_;
 };
 
 std::unique_ptr<PushNotifications>& Service() {
-    static std::unique_ptr<PushNotifications> service = std::make_unique<LoggingPushNotifications>();
+    static std::unique_ptr<PushNotifications> service = std::make_unique<DevicePushNotifications>();
     return service;
 }
 
@@ -27,7 +42,7 @@ std::unique_ptr<PushNotifications>& Service() {
 PushNotifications& PushNotifications::Current() { return *Service(); }
 
 void PushNotifications::Use(std::unique_ptr<PushNotifications> service) {
-    Service() = service ? std::move(service) : std::make_unique<LoggingPushNotifications>();
+    Service() = service ? std::move(service) : std::make_unique<DevicePushNotifications>();
 }
 
 }  // namespace vexmoor

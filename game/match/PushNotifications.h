@@ -5,8 +5,8 @@
 
 namespace vexmoor {
 
-// What the game asks of the push-notification service. The device layer supplies the real one; until it
-// is wired in, a stand-in logs each call.
+// What the game asks of the push-notification service, over the device's push service. Tests may put
+// their own in its place.
 class PushNotifications {
 public:
     using Handler = std::function<void()>;
@@ -19,7 +19,7 @@ public:
     virtual void EndInit() = 0;
 
     static PushNotifications& Current();
-    static void Use(std::unique_ptr<PushNotifications> service);  // null goes back to the logging stand-in
+    static void Use(std::unique_ptr<PushNotifications> service);  // null goes back to the device's service
 };
 
 }  // namespace vexmoor
