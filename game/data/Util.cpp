@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "game/data/AssetReader.h"
-#include "game/data/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "game/data/DataFolders.h"
 #include "game/progress/ROT47.h"
 
@@ -106,7 +106,7 @@ bool Util::SerializeJsonDocToFile(const std::string& filePath, const JsonDocumen
         if (text.empty()) return false;
         if (encodeMethod) text = encodeMethod(text);
         if (text.empty()) return false;
-        auto result = AtomicFile::Write(filePath, text);
+        auto result = engine::AtomicFile::Write(filePath, text);
         if (!result.ok) {
             engine::Log::Error("[Util] Error in persisting file: {}", result.error);
             return false;

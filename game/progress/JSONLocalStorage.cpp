@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "game/data/AssetReader.h"
-#include "game/data/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "game/data/BaseModel.h"
 
 namespace vexmoor {
@@ -108,7 +108,7 @@ void JSONLocalStorage::WriteDataToFile() {
     if (!text) return;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(FILE_PATH).parent_path(), ec);
-    auto result = AtomicFile::Write(FILE_PATH, *text);
+    auto result = engine::AtomicFile::Write(FILE_PATH, *text);
     lastWriteSucceeded_ = result.ok;
     // The values stay in memory and the next change writes them again; the old file is untouched.
     if (!result.ok) Log::Error("[LocalStorage] the save file was not written: {}", result.error);

@@ -9,7 +9,7 @@
 #include "game/battlefield/TankLevelManager.h"
 #include "game/brenlo/MessageBroker.h"
 #include "game/data/AssetReader.h"
-#include "game/data/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "game/data/DataFolders.h"
 #include "game/match/GameConfig.h"
 #include "game/match/StateManager.h"
@@ -56,7 +56,7 @@ DataFixture::DataFixture() {
 
 DataFixture::~DataFixture() {
     RestartProcess();
-    AtomicFile::SetAfterTempWrittenHook({});
+    engine::AtomicFile::SetAfterTempWrittenHook({});
     AssetReader::SetFetcher({});
     DataFolders::Override(std::nullopt);
     std::error_code ec;

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "game/data/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "game/data/Util.h"
 #include "game/progress/LocalStorage.h"
 #include "game/progress/ROT47.h"
@@ -22,7 +22,7 @@ bool IsLowerHex40(const std::string& text) {
 class LocalStorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AtomicFile::SetAfterTempWrittenHook([this](const std::string&) {
+        engine::AtomicFile::SetAfterTempWrittenHook([this](const std::string&) {
             ++writes_;
             return !crashBeforeRename_;
         });
@@ -127,7 +127,7 @@ TEST_F(LocalStorageTest, ACrashBeforeTheRenameLeavesTheOldSave) {
     store().SetInt("player_coins", 100);
     crashBeforeRename_ = true;
     store().SetInt("player_coins", 999);
-    EXPECT_TRUE(std::filesystem::exists(AtomicFile::TempPathFor(fixture_.saveFile().string())));
+    EXPECT_TRUE(std::filesystem::exists(engine::AtomicFile::TempPathFor(fixture_.saveFile().string())));
 
     DataFixture::RestartProcess();
     crashBeforeRename_ = false;
@@ -168,7 +168,7 @@ TEST_F(LocalStorageTest, AnEmptySaveFileIsAnEmptyStore) {
 TEST_F(LocalStorageTest, AFailedWriteIsLoggedKeptInMemoryAndRetried) {
     store().SetInt("player_coins", 10);
     // A folder where the temporary file must go fails the write whatever rights the test runs with.
-    const auto blocker = std::filesystem::path(AtomicFile::TempPathFor(fixture_.saveFile().string()));
+    const auto blocker = std::filesystem::path(engine::AtomicFile::TempPathFor(fixture_.saveFile().string()));
     std::filesystem::create_directory(blocker);
     {
         LogCapture log;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "game/data/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "game/progress/LocalStorage.h"
 #include "game/progress/PlayerProfile.h"
 #include "support/DataFixture.h"

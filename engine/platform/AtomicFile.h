@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexmoor {
+namespace engine {
 
 // Replacing a file so that a crash or power loss at any moment leaves either the old content or the new
 // one: the text goes to "<path>.tmp" in the same folder, is flushed to the disk, renamed over the file,
@@ -24,4 +24,4 @@ public:
     static void SetAfterTempWrittenHook(AfterTempWritten hook);
 };
 
-}  // namespace vexmoor
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "game/data/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace vexmoor {
+namespace engine {
 
 namespace {
 
@@ -67,4 +67,4 @@ AtomicFile::Result AtomicFile::Write(const std::string& path, std::string_view t
 
 void AtomicFile::SetAfterTempWrittenHook(AfterTempWritten hook) { Hook() = std::move(hook); }
 
-}  // namespace vexmoor
+}  // namespace engine
