@@ -268,3 +268,27 @@ TEST_F(App, TheDataFolderDefaultsToTheUsersDataHome) {
 }
 
 }  // namespace
+
+TEST_F(App, TheMenuShowsItsTitleAndAScriptCanPressPlay) {
+    const Outcome run = Script(R"([{"cmd": "frames", "n": 2}, {"cmd": "tap", "object": "PlayButton"},
+                                   {"cmd": "snapshot"}])");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 1u);
+    const json s = json::parse(run.lines[0]);
+    EXPECT_EQ(s["scene"], "Menu");
+    EXPECT_EQ(s["buttons"], json::parse(R"(["PlayButton"])"));
+    EXPECT_NE(s["ui"].dump().find("VEXMOOR"), std::string::npos);
+    EXPECT_NE(run.errors.find("Play pressed"), std::string::npos);
+}
+
+TEST_F(App, AScreenshotFlagWritesAPicture) {
+    const fs::path shot = dir_ / "menu.png";
+    const Outcome run = Launch({"--headless", "--data-dir", dataDir().string(), "--screenshot", shot.string(),
+                                "--frames", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::ifstream png(shot, std::ios::binary);
+    std::string header(8, '\0');
+    png.read(header.data(), 8);
+    EXPECT_EQ(header, std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_GT(fs::file_size(shot), 1000u);  // a blank frame compresses to a few hundred bytes
+}
