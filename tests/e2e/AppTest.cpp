@@ -292,3 +292,36 @@ TEST_F(App, AScreenshotFlagWritesAPicture) {
     EXPECT_EQ(header, std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_GT(fs::file_size(shot), 1000u);  // a blank frame compresses to a few hundred bytes
 }
+
+TEST_F(App, ProfileAndStateCommandsWriteThroughTheGameAndShowInSnapshots) {
+    const Outcome run = Script(R"([
+        {"cmd": "profile", "key": "player_coins", "value": 500},
+        {"cmd": "profile", "key": "music", "value": false},
+        {"cmd": "profile", "key": "LevelStars_3", "value": 2},
+        {"cmd": "state", "type": "campaign", "level": 3, "lives": 3, "score": 0},
+        {"cmd": "frames", "n": 1},
+        {"cmd": "snapshot"}])");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 1u);
+    const json s = json::parse(run.lines[0]);
+    EXPECT_EQ(s["profile"]["player_coins"], 500);
+    EXPECT_EQ(s["profile"]["music"], 0);  // flags are stored as 0 and 1
+    EXPECT_EQ(s["profile"]["LevelStars_3"], 2);
+    EXPECT_EQ(s["match"], json::parse(R"({"level_type": "campaign", "level_id": "3", "level": 3, "lives": 3,
+                                          "score": 0, "live_mode": false})"));
+
+    // The save file went to the data folder's files, so a second run starts with the same coins.
+    const Outcome again = Script(R"([{"cmd": "frames", "n": 1}, {"cmd": "snapshot"}])");
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    EXPECT_EQ(json::parse(again.lines.at(0))["profile"]["player_coins"], 500);
+}
+
+TEST_F(App, ProfileCommandsRefuseUnknownKeysAndWrongKinds) {
+    for (const char* bad : {R"([{"cmd": "profile", "key": "gold", "value": 1}])",
+                            R"([{"cmd": "profile", "key": "player_coins", "value": "many"}])",
+                            R"([{"cmd": "state", "type": "arcade", "level": 1, "lives": 3, "score": 0}])"}) {
+        const Outcome run = Script(bad);
+        EXPECT_EQ(run.exitCode, 2) << bad;
+        EXPECT_NE(run.errors.find("script command 0"), std::string::npos) << run.errors;
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace vexmoor {
+
+// The game's part of scripted runs: the `profile` and `state` commands, and the `match` and `profile`
+// snapshot sections.
+void RegisterScriptCommands();
+
+}  // namespace vexmoor
