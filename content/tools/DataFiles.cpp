@@ -170,6 +170,15 @@ ContentSources LoadSources(const std::filesystem::path& contentDir) {
     auto cb = ReadLines(data / "cb_random.txt");
     if (cb.size() != 1) throw SourceError("cb_random.txt: expected one line");
     s.cbRandom = cb[0];
+    auto whole = [&](const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) throw SourceError(fmt::format("{}: cannot be read", path.string()));
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    auto art = contentDir / "art";
+    s.art = {whole(art / "palette.txt"), whole(art / "glyphs.txt"), whole(art / "emblems.txt")};
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/tools/LevelSource.h"
+#include "content/tools/Sprites.h"
 
 namespace vexmoor::content {
 
@@ -21,6 +22,7 @@ struct ContentSources {
     std::vector<std::string> analyticsLines;
     std::vector<std::string> nicknames;
     std::string cbRandom;
+    ArtSources art;
 };
 
 // Reads content/levels and content/data under `contentDir`. Throws SourceError on a bad source.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "content/tools/ContactSheet.h"
 #include "content/tools/Generator.h"
 #include "content/tools/Validator.h"
 
@@ -65,6 +66,12 @@ int main(int argc, char** argv) {
         auto sources = vexmoor::content::LoadSources(content);
         auto files = vexmoor::content::GenerateResources(sources);
         vexmoor::content::WriteFiles(files, out);
+        if (!contactSheet.empty()) {
+            auto sheet = vexmoor::content::EncodePng(vexmoor::content::ContactSheet(files));
+            vexmoor::content::WriteFiles({{contactSheet.filename().string(), sheet}},
+                                         contactSheet.parent_path());
+            fmt::print(stderr, "contact sheet: {}\n", contactSheet.string());
+        }
         fmt::print(stderr, "wrote {} files to {}\n", files.size(), out.string());
     } catch (const std::exception& e) {
         fmt::print(stderr, "{}\n", e.what());
