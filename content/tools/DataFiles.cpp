@@ -179,6 +179,10 @@ ContentSources LoadSources(const std::filesystem::path& contentDir) {
     };
     auto art = contentDir / "art";
     s.art = {whole(art / "palette.txt"), whole(art / "glyphs.txt"), whole(art / "emblems.txt")};
+    s.sound.effects = whole(contentDir / "sound" / "effects.txt");
+    for (const auto& entry : std::filesystem::directory_iterator(contentDir / "sound" / "music"))
+        if (entry.path().extension() == ".txt")
+            s.sound.songs[entry.path().stem().string()] = whole(entry.path());
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/tools/LevelSource.h"
+#include "content/tools/Sounds.h"
 #include "content/tools/Sprites.h"
 
 namespace vexmoor::content {
@@ -23,6 +24,7 @@ struct ContentSources {
     std::vector<std::string> nicknames;
     std::string cbRandom;
     ArtSources art;
+    SoundSources sound;
 };
 
 // Reads content/levels and content/data under `contentDir`. Throws SourceError on a bad source.

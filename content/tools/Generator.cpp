@@ -43,6 +43,8 @@ std::vector<GeneratedFile> GenerateResources(const ContentSources& sources) {
     for (const auto& level : sources.daily)
         files.push_back({"DailyLevel/lvl_daily_" + level.id + ".png",
                          EncodePng(DailyPicture(palette, level.codes, std::stoi(level.id)))});
+    auto sounds = BuildSounds(sources.sound);
+    files.insert(files.end(), sounds.begin(), sounds.end());
     return files;
 }
 

@@ -5,13 +5,9 @@
 #include <vector>
 
 #include "content/tools/DataFiles.h"
+#include "content/tools/GeneratedFile.h"
 
 namespace vexmoor::content {
-
-struct GeneratedFile {
-    std::string path;  // relative to resources/, '/'-separated
-    std::vector<std::uint8_t> bytes;
-};
 
 // Everything the content tool ships, built in memory from the sources. The same sources always give
 // the same bytes: no time stamps, fixed seeds, a fixed order.
