@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -170,6 +171,11 @@ ContentSources LoadSources(const std::filesystem::path& contentDir) {
     auto cb = ReadLines(data / "cb_random.txt");
     if (cb.size() != 1) throw SourceError("cb_random.txt: expected one line");
     s.cbRandom = cb[0];
+    // stored save-file hashes depend on this text, so its shape is fixed: 31 printable ASCII characters
+    constexpr size_t kCbRandomLength = 31;
+    if (s.cbRandom.size() != kCbRandomLength ||
+        !std::all_of(s.cbRandom.begin(), s.cbRandom.end(), [](char ch) { return ch >= ' ' && ch <= '~'; }))
+        throw SourceError("cb_random.txt: expected 31 printable ASCII characters");
     auto whole = [&](const std::filesystem::path& path) {
         std::ifstream file(path, std::ios::binary);
         if (!file) throw SourceError(fmt::format("{}: cannot be read", path.string()));
