@@ -3,12 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "content/tools/Generator.h"
 #include "content/tools/LevelSource.h"
 #include "content/tools/Sounds.h"
 #include "content/tools/Synth.h"
+#include "game/progress/ROTSecuredLocalStorage.h"
 
 using vexmoor::content::ParseLevelSource;
 using vexmoor::content::SourceError;
@@ -126,3 +128,12 @@ TEST(ContentSprites, ManifestListsExactlyTheShippedSprites) {
 }
 
 }  // namespace
+
+// The save file's fixed hash text lives in the game's code; the content sources record the same text, so
+// the two can never drift apart unnoticed.
+TEST(ContentData, FixedHashTextMatchesTheSaveFile) {
+    std::ifstream file(std::string(VEXMOOR_SOURCE_DIR) + "/content/data/cb_random.txt");
+    std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line, vexmoor::ROTSecuredLocalStorage::CB_RANDOM);
+}
