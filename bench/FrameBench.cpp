@@ -49,10 +49,11 @@ void BuildBattlefield(Scene& scene) {
 
     Renderer& renderer = Engine::current().platform().renderer();
     std::vector<std::uint8_t> rgba;
-    for (int i = 0; i < kTilePixels * kTilePixels; ++i) rgba.insert(rgba.end(), {180, 90, 60, 255});  // opaque, as walls are
+    for (int i = 0; i < kTilePixels * kTilePixels; ++i)
+        rgba.insert(rgba.end(), {180, 90, 60, 255});  // opaque, as walls are
     auto texture = renderer.CreateTexture(kTilePixels, kTilePixels, rgba);
-    auto sprite = std::make_shared<Sprite>(Sprite{"brick", texture, {0, 0, kTilePixels, kTilePixels}, {0.5f, 0.5f},
-                                                  static_cast<float>(kTilePixels)});
+    auto sprite = std::make_shared<Sprite>(Sprite{
+        "brick", texture, {0, 0, kTilePixels, kTilePixels}, {0.5f, 0.5f}, static_cast<float>(kTilePixels)});
     auto brick = std::make_shared<const Tile>(Tile{"brick", sprite, Color::white()});
 
     auto& field = scene.CreateGameObject("Field");
@@ -61,7 +62,8 @@ void BuildBattlefield(Scene& scene) {
     field.AddComponent<TilemapRenderer>();
     field.AddComponent<TilemapCollider2D>();
     for (int y = 0; y < kFieldCells; ++y)
-        for (int x = 0; x < kFieldCells; ++x) map.SetTile({x, y}, brick);
+        for (int x = 0; x < kFieldCells; ++x)
+            map.SetTile({x, y}, brick);
 
     auto& canvas = ui::CreateCanvas(scene, "Canvas");
     ui::CreateText(canvas.transform(), "Score", "SCORE 0", ui::Placement::At({-700, 480}, {400, 80}));
@@ -71,13 +73,15 @@ void BuildBattlefield(Scene& scene) {
 double RunFrames(benchmark::State& state, Engine& engine) {
     engine.Step(kFrame);  // the first frame prepares pictures and bodies
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) engine.Step(kFrame);
+    for (auto _ : state)
+        engine.Step(kFrame);
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     return state.iterations() ? spent.count() / static_cast<double>(state.iterations()) : 0;
 }
 
 void EngineFrameEmpty(benchmark::State& state) {
-    auto engine = MakeEngine([](Scene& scene) { scene.CreateGameObject("Main Camera").AddComponent<Camera>(); });
+    auto engine =
+        MakeEngine([](Scene& scene) { scene.CreateGameObject("Main Camera").AddComponent<Camera>(); });
     emptyFrameSeconds = RunFrames(state, *engine);
 }
 

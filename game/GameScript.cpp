@@ -128,7 +128,8 @@ json ProfileSection() {
     LocalStorage::Instance();  // reads the save file on first use
     json out = json::object();
     if (!JSONLocalStorage::DATA) return out;
-    for (const auto& [key, value] : JSONLocalStorage::DATA->members) out[key] = JsonOf(value);
+    for (const auto& [key, value] : JSONLocalStorage::DATA->members)
+        out[key] = JsonOf(value);
     return out;
 }
 

@@ -74,7 +74,8 @@ void Engine::ForEachLiveComponent(F&& f) {
     // A snapshot: callbacks may create and destroy objects. New objects wait for the next pass.
     std::vector<GameObject*> objects;
     for (Scene* scene : scenes_.loaded())
-        for (const auto& go : scene->objects()) objects.push_back(go.get());
+        for (const auto& go : scene->objects())
+            objects.push_back(go.get());
     for (GameObject* go : objects) {
         if (go->isDestroying() || !go->activeInHierarchy()) continue;
         for (std::size_t i = 0; i < go->components().size(); ++i) {
@@ -178,7 +179,8 @@ void Engine::Step(double seconds) {
 void Engine::RunFrame() { Step(platform_->WaitForNextFrame()); }
 
 void Engine::Run() {
-    while (!Application::isQuitting()) RunFrame();
+    while (!Application::isQuitting())
+        RunFrame();
 }
 
 void Engine::Render() { rendering_->Render(platform_->renderer(), scenes_.loaded()); }

@@ -16,7 +16,8 @@ GameObject::GameObject(Scene& scene, std::string name, std::unique_ptr<Transform
 }
 
 GameObject::~GameObject() {
-    for (auto& c : components_) c->MarkDestroyed();
+    for (auto& c : components_)
+        c->MarkDestroyed();
 }
 
 void GameObject::SetLayer(int layer) {

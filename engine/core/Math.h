@@ -71,7 +71,9 @@ struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     constexpr float xMax() const { return x + width; }
     constexpr float yMax() const { return y + height; }
-    constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 
@@ -113,7 +115,8 @@ inline bool Approximately(float a, float b) { return std::fabs(a - b) < 1e-5f; }
 }  // namespace Mathf
 
 inline Vector3 Lerp(Vector3 a, Vector3 b, float t) {
-    return {Mathf::LerpUnclamped(a.x, b.x, t), Mathf::LerpUnclamped(a.y, b.y, t), Mathf::LerpUnclamped(a.z, b.z, t)};
+    return {Mathf::LerpUnclamped(a.x, b.x, t), Mathf::LerpUnclamped(a.y, b.y, t),
+            Mathf::LerpUnclamped(a.z, b.z, t)};
 }
 
 }  // namespace engine

@@ -39,14 +39,13 @@ template <typename T>
 class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT: implicit, so `ref = nullptr` reads naturally
+    Ref(std::nullptr_t) {}           // NOLINT: implicit, so `ref = nullptr` reads naturally
     Ref(T* object) : ptr_(object) {  // NOLINT: implicit from a live object
         if (object) anchor_ = static_cast<const Object*>(object)->anchor();
     }
     Ref(T& object) : Ref(&object) {}  // NOLINT
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT
 
     T* get() const { return anchor_ && anchor_->alive ? ptr_ : nullptr; }
     T* operator->() const { return get(); }

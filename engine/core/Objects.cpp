@@ -67,7 +67,8 @@ GameObject* FindWithTag(std::string_view tag) {
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
     for (Scene* scene : Engine::current().scenes().loaded())
-        for (GameObject* go : scene->FindGameObjectsWithTag(tag)) out.push_back(go);
+        for (GameObject* go : scene->FindGameObjectsWithTag(tag))
+            out.push_back(go);
     return out;
 }
 

@@ -14,7 +14,8 @@ namespace engine {
 // Builds a registered prefab in the active scene (or the parent's scene); null, logged, when the name is
 // unknown. Its scripts' Awake runs once the whole prefab exists.
 GameObject* Instantiate(const std::string& prefab, Transform* parent = nullptr);
-GameObject* Instantiate(const std::string& prefab, Vector3 position, float rotationZ, Transform* parent = nullptr);
+GameObject* Instantiate(const std::string& prefab, Vector3 position, float rotationZ,
+                        Transform* parent = nullptr);
 
 void Destroy(GameObject& object, float delaySeconds = 0);  // at the end of the frame, or after the delay
 void Destroy(GameObject* object, float delaySeconds = 0);
@@ -29,14 +30,16 @@ template <typename T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     for (Scene* scene : Engine::current().scenes().loaded())
-        for (T* c : scene->FindObjectsOfType<T>(includeInactive)) out.push_back(c);
+        for (T* c : scene->FindObjectsOfType<T>(includeInactive))
+            out.push_back(c);
     return out;
 }
 
 template <typename T>
 T* FindObjectOfType(bool includeInactive = false) {
     for (Scene* scene : Engine::current().scenes().loaded())
-        for (T* c : scene->FindObjectsOfType<T>(includeInactive)) return c;
+        for (T* c : scene->FindObjectsOfType<T>(includeInactive))
+            return c;
     return nullptr;
 }
 

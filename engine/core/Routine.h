@@ -28,9 +28,9 @@ enum class WaitKind { None, Seconds, Realtime, FixedUpdate, NextFrame, Until, Ch
 
 struct Wait {
     WaitKind kind = WaitKind::None;
-    double until = 0;                  // Seconds: Time::time(); Realtime: Time::realtimeSinceStartup()
-    long frame = 0;                    // the frame the wait began in
-    std::function<bool()> condition;   // Until
+    double until = 0;                 // Seconds: Time::time(); Realtime: Time::realtimeSinceStartup()
+    long frame = 0;                   // the frame the wait began in
+    std::function<bool()> condition;  // Until
 };
 
 struct RoutinePromise;

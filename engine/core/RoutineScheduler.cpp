@@ -34,12 +34,17 @@ bool RoutineScheduler::Ready(const detail::Wait& w, Phase phase) {
     if (w.kind != WaitKind::None && Time::frameCount() <= w.frame) return false;
     switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return Time::time() >= w.until;
-        case WaitKind::Realtime: return Time::realtimeSinceStartup() >= w.until;
-        case WaitKind::Until: return !w.condition || w.condition();
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return Time::time() >= w.until;
+        case WaitKind::Realtime:
+            return Time::realtimeSinceStartup() >= w.until;
+        case WaitKind::Until:
+            return !w.condition || w.condition();
         case WaitKind::Child:
-        case WaitKind::FixedUpdate: return false;
+        case WaitKind::FixedUpdate:
+            return false;
     }
     return false;
 }
@@ -60,7 +65,8 @@ void RoutineScheduler::Advance(Task& task, Phase phase, bool starting) {
             } catch (const std::exception& e) {
                 Log::Error("{} routine threw: {}", owner ? owner->TypeName() : "(destroyed)", e.what());
             } catch (...) {
-                Log::Error("{} routine threw an unknown exception", owner ? owner->TypeName() : "(destroyed)");
+                Log::Error("{} routine threw an unknown exception",
+                           owner ? owner->TypeName() : "(destroyed)");
             }
             task.finished = true;
             return;

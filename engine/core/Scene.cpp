@@ -54,8 +54,10 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
 void Scene::MarkForDestroy(GameObject& object) {
     if (object.destroying_) return;
     object.destroying_ = true;
-    for (auto& c : object.components_) c->destroying_ = true;
-    for (Transform* child : object.transform().children()) MarkForDestroy(child->gameObject());
+    for (auto& c : object.components_)
+        c->destroying_ = true;
+    for (Transform* child : object.transform().children())
+        MarkForDestroy(child->gameObject());
 }
 
 void Scene::Destroy(GameObject& object) {
@@ -72,7 +74,9 @@ void Scene::Destroy(Component& component) {
     pendingDestroy_ = true;
 }
 
-void Scene::DestroyAfter(GameObject& object, double scaledTime) { delayed_.push_back({Ref(object), scaledTime}); }
+void Scene::DestroyAfter(GameObject& object, double scaledTime) {
+    delayed_.push_back({Ref(object), scaledTime});
+}
 
 void Scene::ProcessDelayedDestroys(double now) {
     for (auto& d : delayed_) {
@@ -100,12 +104,14 @@ void Scene::FlushDestroyed() {
             c->StopAllCoroutines();
         }
         for (Component* c : doomed)
-            if (c->awoken_ && c != &c->gameObject().transform()) CallSafely(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            if (c->awoken_ && c != &c->gameObject().transform())
+                CallSafely(*c, "OnDestroy", [&] { c->OnDestroy(); });
         for (const auto& go : objects_) {
             if (go->destroying_) {
                 go->MarkDestroyed();
                 go->transform().DetachFromParent();
-                for (Transform* child : go->transform().children_) child->parent_ = nullptr;
+                for (Transform* child : go->transform().children_)
+                    child->parent_ = nullptr;
                 go->transform().children_.clear();
             }
             std::erase_if(go->components_, [&](const std::unique_ptr<Component>& c) {
@@ -125,7 +131,8 @@ void Scene::EndBatch() {
 }
 
 void Scene::DestroyEverything() {
-    for (auto& go : objects_) MarkForDestroy(*go);
+    for (auto& go : objects_)
+        MarkForDestroy(*go);
     pendingDestroy_ = true;
     FlushDestroyed();
     objects_.clear();
@@ -141,7 +148,8 @@ void Scene::MoveSubtreeTo(GameObject& top, Scene& other) {
     std::vector<GameObject*> moving;
     auto collect = [&](auto& self, GameObject& go) -> void {
         moving.push_back(&go);
-        for (Transform* child : go.transform().children()) self(self, child->gameObject());
+        for (Transform* child : go.transform().children())
+            self(self, child->gameObject());
     };
     collect(collect, top);
     for (GameObject* go : moving) {

@@ -42,7 +42,8 @@ public:
         std::vector<T*> out;
         for (const auto& go : objects_) {
             if (go->isDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
-            for (T* c : go->GetComponents<T>()) out.push_back(c);
+            for (T* c : go->GetComponents<T>())
+                out.push_back(c);
         }
         return out;
     }

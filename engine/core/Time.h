@@ -7,12 +7,15 @@ namespace engine {
 class Time {
 public:
     static inline float timeScale = 1.0f;
-    static constexpr float fixedDeltaTime = 0.02f;   // seconds of scaled time per physics step
-    static constexpr float maximumDeltaTime = 0.1f;  // a longer frame (a hitch, a breakpoint) is clipped to this
+    static constexpr float fixedDeltaTime = 0.02f;  // seconds of scaled time per physics step
+    static constexpr float maximumDeltaTime =
+        0.1f;  // a longer frame (a hitch, a breakpoint) is clipped to this
 
-    static float deltaTime() { return inFixedStep_ ? fixedDeltaTime : deltaTime_; }  // scaled seconds this frame
+    static float deltaTime() {
+        return inFixedStep_ ? fixedDeltaTime : deltaTime_;
+    }  // scaled seconds this frame
     static float unscaledDeltaTime() { return unscaledDeltaTime_; }
-    static double time() { return time_; }                 // scaled seconds since the engine started
+    static double time() { return time_; }                  // scaled seconds since the engine started
     static double unscaledTime() { return unscaledTime_; }  // clipped real seconds since the engine started
     static double realtimeSinceStartup() { return realtime_; }
     static long frameCount() { return frameCount_; }

@@ -9,8 +9,8 @@
 namespace engine {
 
 Affine2D Affine2D::operator*(const Affine2D& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine2D Affine2D::Inverse() const {
@@ -33,7 +33,8 @@ Affine2D LocalMatrix(Vector3 p, float degrees, Vector3 s) {
 
 void Transform::Touched() {
     ++version_;
-    for (Transform* child : children_) child->Touched();
+    for (Transform* child : children_)
+        child->Touched();
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -72,7 +73,8 @@ void Transform::SetPosition(Vector3 world) {
 float Transform::rotationZ() const { return localEuler_.z + (parent_ ? parent_->rotationZ() : 0.0f); }
 
 void Transform::SetRotationZ(float worldDegrees) {
-    SetLocalEulerAngles({localEuler_.x, localEuler_.y, worldDegrees - (parent_ ? parent_->rotationZ() : 0.0f)});
+    SetLocalEulerAngles(
+        {localEuler_.x, localEuler_.y, worldDegrees - (parent_ ? parent_->rotationZ() : 0.0f)});
 }
 
 Vector3 Transform::lossyScale() const {
@@ -120,7 +122,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) {
         parent_->children_.push_back(this);
         Scene& parentScene = parent_->gameObject().scene();
-        if (&parentScene != &gameObject().scene()) gameObject().scene().MoveSubtreeTo(gameObject(), parentScene);
+        if (&parentScene != &gameObject().scene())
+            gameObject().scene().MoveSubtreeTo(gameObject(), parentScene);
     }
     if (worldPositionStays) {
         SetPosition(world);
@@ -152,7 +155,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 

@@ -29,13 +29,13 @@ public:
 
     Vector3 position() const;
     void SetPosition(Vector3 worldPosition);
-    float rotationZ() const;              // world rotation in degrees
+    float rotationZ() const;  // world rotation in degrees
     void SetRotationZ(float worldDegrees);
     Vector3 eulerAngles() const { return {0, 0, rotationZ()}; }
     Vector3 lossyScale() const;
-    Vector2 up() const;                   // the local y axis in world space, unit length
+    Vector2 up() const;  // the local y axis in world space, unit length
     Vector2 right() const;
-    void Translate(Vector3 delta);        // in world space
+    void Translate(Vector3 delta);  // in world space
 
     Affine2D localToWorld() const;
     Vector3 TransformPoint(Vector3 local) const;
@@ -68,8 +68,8 @@ private:
     Vector3 localPosition_;
     Vector3 localEuler_;
     Vector3 localScale_ = Vector3::one();
-    Transform* parent_ = nullptr;        // not owned: the scene owns every object
-    std::vector<Transform*> children_;   // in sibling order
+    Transform* parent_ = nullptr;       // not owned: the scene owns every object
+    std::vector<Transform*> children_;  // in sibling order
     unsigned long version_ = 0;
 };
 
@@ -90,9 +90,11 @@ template <typename T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy()) return out;
-    for (T* c : GetComponents<T>()) out.push_back(c);
+    for (T* c : GetComponents<T>())
+        out.push_back(c);
     for (Transform* child : transform_->children())
-        for (T* c : child->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
+        for (T* c : child->gameObject().GetComponentsInChildren<T>(includeInactive))
+            out.push_back(c);
     return out;
 }
 

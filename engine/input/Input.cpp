@@ -15,7 +15,8 @@ bool Input::GetKeyUp(KeyCode key) { return up_[Index(key)]; }
 float Input::GetAxis(std::string_view axis) {
     float keys = 0;
     if (axis == "Horizontal")
-        keys = Pair(GetKey(KeyCode::Left) || GetKey(KeyCode::A), GetKey(KeyCode::Right) || GetKey(KeyCode::D));
+        keys =
+            Pair(GetKey(KeyCode::Left) || GetKey(KeyCode::A), GetKey(KeyCode::Right) || GetKey(KeyCode::D));
     else if (axis == "Vertical")
         keys = Pair(GetKey(KeyCode::Down) || GetKey(KeyCode::S), GetKey(KeyCode::Up) || GetKey(KeyCode::W));
     auto it = virtualAxes_.find(axis);
@@ -36,9 +37,11 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
     down_.fill(false);
     up_.fill(false);
     std::erase_if(touches_, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
-    for (auto& t : touches_) t.phase = Touch::Phase::Stationary;
+    for (auto& t : touches_)
+        t.phase = Touch::Phase::Stationary;
     auto touch = [](int id) -> Touch* {
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; });
+        auto it =
+            std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; });
         return it == touches_.end() ? nullptr : &*it;
     };
     for (const auto& e : events) {
@@ -53,8 +56,10 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
                 break;
             case InputEvent::Type::PointerDown:
                 if (e.pointerId == 0) mouseDown_ = true, mouse_ = e.position;
-                if (Touch* t = touch(e.pointerId)) *t = {e.pointerId, e.position, Touch::Phase::Began};
-                else touches_.push_back({e.pointerId, e.position, Touch::Phase::Began});
+                if (Touch* t = touch(e.pointerId))
+                    *t = {e.pointerId, e.position, Touch::Phase::Began};
+                else
+                    touches_.push_back({e.pointerId, e.position, Touch::Phase::Began});
                 break;
             case InputEvent::Type::PointerMove:
                 if (e.pointerId == 0) mouse_ = e.position;
@@ -77,7 +82,8 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
                 for (std::size_t i = 0; i < kKeys; ++i)
                     if (held_[i]) held_[i] = false, up_[i] = true;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     held_[Index(KeyCode::None)] = down_[Index(KeyCode::None)] = up_[Index(KeyCode::None)] = false;

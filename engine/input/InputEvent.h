@@ -11,17 +11,17 @@ struct InputEvent {
     enum class Type {
         KeyDown,
         KeyUp,
-        PointerDown,   // mouse button or a finger; pointerId 0 is the mouse
+        PointerDown,  // mouse button or a finger; pointerId 0 is the mouse
         PointerMove,
         PointerUp,
-        Back,          // Escape on desktop, the back key on Android
+        Back,  // Escape on desktop, the back key on Android
         Quit,
         FocusLost,
         FocusGained,
-        Paused,        // the app went to the background
+        Paused,  // the app went to the background
         Resumed,
         Resized,
-        TextInput,     // typed text, UTF-8 in `text`
+        TextInput,  // typed text, UTF-8 in `text`
     };
     Type type;
     KeyCode key = KeyCode::None;

@@ -36,7 +36,8 @@ public:
 
     // Null (and a logged error) when the file is missing or not an image.
     virtual std::shared_ptr<Texture> LoadTexture(const std::string& path) = 0;
-    virtual std::shared_ptr<Texture> CreateTexture(int width, int height, const std::vector<std::uint8_t>& rgba) = 0;
+    virtual std::shared_ptr<Texture> CreateTexture(int width, int height,
+                                                   const std::vector<std::uint8_t>& rgba) = 0;
     virtual std::shared_ptr<Font> LoadFont(const std::string& path, int pixelSize) = 0;
     // White text on transparent, to be tinted when drawn; wraps at wrapWidth pixels when > 0.
     virtual std::shared_ptr<Texture> RenderText(Font& font, const std::string& utf8, int wrapWidth) = 0;

@@ -11,9 +11,9 @@ namespace engine {
 struct Sprite {
     std::string name;
     std::shared_ptr<Texture> texture;
-    RectInt rect;                        // texture pixels, origin top-left
-    Vector2 pivot{0.5f, 0.5f};           // normalized, (0, 0) the bottom-left corner
-    float pixelsPerUnit = 100.0f;        // texture pixels per world unit
+    RectInt rect;                  // texture pixels, origin top-left
+    Vector2 pivot{0.5f, 0.5f};     // normalized, (0, 0) the bottom-left corner
+    float pixelsPerUnit = 100.0f;  // texture pixels per world unit
     Vector2 worldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
 };
 

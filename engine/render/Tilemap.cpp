@@ -23,7 +23,8 @@ void Tilemap::SetTile(Vector2Int cell, std::shared_ptr<const Tile> tile) {
 void Tilemap::ClearAllTiles() {
     auto old = std::move(cells_);
     cells_.clear();
-    for (const auto& [cell, tile] : old) Changed(cell);
+    for (const auto& [cell, tile] : old)
+        Changed(cell);
 }
 
 const Tile* Tilemap::GetTile(Vector2Int cell) const {
@@ -50,7 +51,8 @@ RectInt Tilemap::cellBounds() const {
 
 Vector2Int Tilemap::WorldToCell(Vector3 world) const {
     Vector3 local = transform().InverseTransformPoint(world);
-    return {static_cast<int>(std::floor(local.x / cellSize.x)), static_cast<int>(std::floor(local.y / cellSize.y))};
+    return {static_cast<int>(std::floor(local.x / cellSize.x)),
+            static_cast<int>(std::floor(local.y / cellSize.y))};
 }
 
 Vector3 Tilemap::CellToWorld(Vector2Int cell) const {
@@ -73,7 +75,8 @@ void Tilemap::RemoveChangeListener(int id) {
 void Tilemap::Changed(Vector2Int cell) {
     ++version_;
     auto listeners = listeners_;  // a listener may remove itself
-    for (auto& [id, listener] : listeners) listener(cell);
+    for (auto& [id, listener] : listeners)
+        listener(cell);
 }
 
 }  // namespace engine

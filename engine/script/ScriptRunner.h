@@ -36,7 +36,6 @@ public:
     static void RemoveCommand(const std::string& name);
     static bool HasCommand(const std::string& name);
 
-
     ScriptRunner(Engine& engine, std::ostream& snapshots);
 
     // Parses and checks a script; throws ScriptError (exit code 2) naming the first bad command and field.

@@ -48,7 +48,8 @@ json Objects(const Hooks& hooks) {
         for (const auto& go : scene->objects()) {
             if (go->isDestroying() || !go->isAlive()) continue;
             if (dynamic_cast<const RectTransform*>(&go->transform())) continue;  // UI has its own sections
-            bool listed = go->tag() != kUntagged || go->GetComponent<Collider2D>() || (hooks.filter && hooks.filter(*go));
+            bool listed = go->tag() != kUntagged || go->GetComponent<Collider2D>() ||
+                          (hooks.filter && hooks.filter(*go));
             if (!listed) continue;
             out.push_back(ObjectEntry(*go, hooks));
         }
@@ -111,8 +112,6 @@ json Snapshot::Take(const std::vector<std::string>& only) {
     return out;
 }
 
-void Snapshot::ResetHooks() {
-    State() = Hooks{EngineSections(), {}, {}};
-}
+void Snapshot::ResetHooks() { State() = Hooks{EngineSections(), {}, {}}; }
 
 }  // namespace engine

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
-#include "game/data/AssetReader.h"
 #include "engine/platform/AtomicFile.h"
+#include "game/data/AssetReader.h"
 #include "game/data/DataFolders.h"
 #include "game/progress/ROT47.h"
 

@@ -8,8 +8,8 @@
 #include <fmt/chrono.h>
 
 #include "engine/core/Log.h"
-#include "game/data/AssetReader.h"
 #include "engine/platform/AtomicFile.h"
+#include "game/data/AssetReader.h"
 #include "game/data/BaseModel.h"
 
 namespace vexmoor {

@@ -283,8 +283,8 @@ TEST_F(App, TheMenuShowsItsTitleAndAScriptCanPressPlay) {
 
 TEST_F(App, AScreenshotFlagWritesAPicture) {
     const fs::path shot = dir_ / "menu.png";
-    const Outcome run = Launch({"--headless", "--data-dir", dataDir().string(), "--screenshot", shot.string(),
-                                "--frames", "3"});
+    const Outcome run = Launch(
+        {"--headless", "--data-dir", dataDir().string(), "--screenshot", shot.string(), "--frames", "3"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::ifstream png(shot, std::ios::binary);
     std::string header(8, '\0');

@@ -6,10 +6,10 @@
 
 #include <unistd.h>
 
+#include "engine/platform/AtomicFile.h"
 #include "game/battlefield/TankLevelManager.h"
 #include "game/brenlo/MessageBroker.h"
 #include "game/data/AssetReader.h"
-#include "engine/platform/AtomicFile.h"
 #include "game/data/DataFolders.h"
 #include "game/match/GameConfig.h"
 #include "game/match/StateManager.h"

@@ -17,13 +17,15 @@ std::filesystem::path FreshDataDir() {
 }
 }  // namespace
 
-TestEngine::TestEngine(std::function<void(engine::Scene&)> build, std::uint64_t seed) : dataDir_(FreshDataDir()) {
+TestEngine::TestEngine(std::function<void(engine::Scene&)> build, std::uint64_t seed)
+    : dataDir_(FreshDataDir()) {
     engine::EngineSettings settings;
     settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", dataDir_.string()};
     settings.seed = seed;
     settings.renderEveryFrame = false;
     engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessPlatform>(), settings);
-    engine_->scenes().Register("Test", build ? std::move(build) : [](engine::Scene&) {});
+    engine_->scenes().Register(
+        "Test", build ? std::move(build) : [](engine::Scene&) {});
     engine_->Boot();
 }
 

@@ -22,7 +22,8 @@ public:
 
     void Frame() { engine_->Step(engine::HeadlessPlatform::kFrameSeconds); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
+        for (int i = 0; i < n; ++i)
+            Frame();
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
 

@@ -12,10 +12,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/script/Snapshot.h"
-#include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuilder.h"
@@ -106,7 +106,8 @@ struct ScriptedRun {
                                           ui::Placement::At({0, 0}, {400, 120}));
             play.gameObject().SetTag("Player");
             play.onClick.AddListener([] { ++playClicks; });
-            auto& hidden = ui::CreateButton(canvas.transform(), "m_Hidden", "NO", ui::Placement::At({0, -300}, {400, 120}));
+            auto& hidden = ui::CreateButton(canvas.transform(), "m_Hidden", "NO",
+                                            ui::Placement::At({0, -300}, {400, 120}));
             hidden.gameObject().SetActive(false);
             auto& gone = s.CreateGameObject("Gone");
             gone.SetTag("Enemy");
@@ -295,7 +296,8 @@ TEST(ScriptRun, SnapshotListsTaggedWorldObjectsAndWhatTheHooksAdd) {
     for (const char* key :
          {"frame", "time", "realtime", "time_scale", "scene", "objects", "ui", "buttons", "match"})
         EXPECT_TRUE(s.contains(key)) << key;
-    EXPECT_EQ(s["ui"], json::parse(R"([{"name": "m_Score", "text": "SCORE 0"}, {"name": "Text", "text": "PLAY"}])"));
+    EXPECT_EQ(s["ui"],
+              json::parse(R"([{"name": "m_Score", "text": "SCORE 0"}, {"name": "Text", "text": "PLAY"}])"));
     EXPECT_EQ(s["buttons"], json::parse(R"(["m_PlayButton"])"));
 
     std::map<std::string, json> byName;
