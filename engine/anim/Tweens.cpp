@@ -70,45 +70,35 @@ Tween MoveLocalTo(Transform& t, Vector3 localEnd, float duration) {
         [&t](Vector3 p) { t.SetLocalPosition(p); });
 }
 
+namespace {
 // Single-axis moves leave the other axes to whatever else moves the object meanwhile.
+Tween AxisMove(Transform& t, float end, float duration, float Vector3::*axis, bool world) {
+    auto read = [&t, world] { return world ? t.position() : t.localPosition(); };
+    return detail::BlendTween(
+        t, duration, end, [read, axis] { return read().*axis; },
+        [&t, read, axis, world](float value) {
+            Vector3 p = read();
+            p.*axis = value;
+            if (world)
+                t.SetPosition(p);
+            else
+                t.SetLocalPosition(p);
+        });
+}
+
+}  // namespace
+
 Tween MoveXTo(Transform& t, float worldX, float duration) {
-    return detail::BlendTween(
-        t, duration, worldX, [&t] { return t.position().x; },
-        [&t](float x) {
-            Vector3 p = t.position();
-            p.x = x;
-            t.SetPosition(p);
-        });
+    return AxisMove(t, worldX, duration, &Vector3::x, true);
 }
-
 Tween MoveYTo(Transform& t, float worldY, float duration) {
-    return detail::BlendTween(
-        t, duration, worldY, [&t] { return t.position().y; },
-        [&t](float y) {
-            Vector3 p = t.position();
-            p.y = y;
-            t.SetPosition(p);
-        });
+    return AxisMove(t, worldY, duration, &Vector3::y, true);
 }
-
 Tween MoveLocalXTo(Transform& t, float localX, float duration) {
-    return detail::BlendTween(
-        t, duration, localX, [&t] { return t.localPosition().x; },
-        [&t](float x) {
-            Vector3 p = t.localPosition();
-            p.x = x;
-            t.SetLocalPosition(p);
-        });
+    return AxisMove(t, localX, duration, &Vector3::x, false);
 }
-
 Tween MoveLocalYTo(Transform& t, float localY, float duration) {
-    return detail::BlendTween(
-        t, duration, localY, [&t] { return t.localPosition().y; },
-        [&t](float y) {
-            Vector3 p = t.localPosition();
-            p.y = y;
-            t.SetLocalPosition(p);
-        });
+    return AxisMove(t, localY, duration, &Vector3::y, false);
 }
 
 Tween RotateTo(Transform& t, float worldDegrees, float duration, bool shortestWay) {

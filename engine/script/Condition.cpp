@@ -67,47 +67,34 @@ std::optional<json> Lookup(const json& snapshot, const std::vector<std::string>&
     return *at;
 }
 
-bool Compare(Op op, const json& a, const json& b) {
-    if (a.is_number() && b.is_number()) {
-        const double x = a.get<double>(), y = b.get<double>();
-        switch (op) {
-            case Op::Equal:
-                return x == y;
-            case Op::NotEqual:
-                return x != y;
-            case Op::Less:
-                return x < y;
-            case Op::LessEqual:
-                return x <= y;
-            case Op::Greater:
-                return x > y;
-            case Op::GreaterEqual:
-                return x >= y;
-            default:
-                return false;
-        }
+// The ordering operators for two values of one kind (numbers or strings).
+template <typename T>
+bool Ordered(Op op, const T& x, const T& y) {
+    switch (op) {
+        case Op::Equal:
+            return x == y;
+        case Op::NotEqual:
+            return x != y;
+        case Op::Less:
+            return x < y;
+        case Op::LessEqual:
+            return x <= y;
+        case Op::Greater:
+            return x > y;
+        case Op::GreaterEqual:
+            return x >= y;
+        default:
+            return false;
     }
+}
+
+bool Compare(Op op, const json& a, const json& b) {
+    if (a.is_number() && b.is_number()) return Ordered(op, a.get<double>(), b.get<double>());
     if (a.is_string() && b.is_string()) {
         const auto& x = a.get_ref<const std::string&>();
         const auto& y = b.get_ref<const std::string&>();
-        switch (op) {
-            case Op::Equal:
-                return x == y;
-            case Op::NotEqual:
-                return x != y;
-            case Op::Less:
-                return x < y;
-            case Op::LessEqual:
-                return x <= y;
-            case Op::Greater:
-                return x > y;
-            case Op::GreaterEqual:
-                return x >= y;
-            case Op::Contains:
-                return x.find(y) != std::string::npos;
-            default:
-                return false;
-        }
+        if (op == Op::Contains) return x.find(y) != std::string::npos;
+        return Ordered(op, x, y);
     }
     if (op == Op::Equal) return a.type() == b.type() && a == b;
     if (op == Op::NotEqual) return a.type() != b.type() || a != b;
