@@ -4,27 +4,19 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/physics/Box2DGlue.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace engine::detail {
 namespace {
 
+using physics_detail::Candidates;
+using physics_detail::FromB2;
+
 Collider2D* ColliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
 }
-
-Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
-
-// Collects the fixtures whose boxes overlap a query box.
-class Candidates : public b2QueryCallback {
-public:
-    std::vector<b2Fixture*> found;
-    bool ReportFixture(b2Fixture* fixture) override {
-        found.push_back(fixture);
-        return true;
-    }
-};
 
 // Box2D's narrow phase for two fixtures that Box2D itself would never pair. Returns the number of
 // manifold points (0: apart).

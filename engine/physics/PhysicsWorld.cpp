@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Box2DGlue.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/FixtureSink.h"
@@ -21,6 +22,10 @@
 namespace engine {
 namespace {
 
+using physics_detail::Candidates;
+using physics_detail::FromB2;
+using physics_detail::ToB2;
+
 constexpr Vector2 kDefaultGravity{0, -9.81f};
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
@@ -29,8 +34,6 @@ constexpr float kPoseTolerance = 1e-5f;  // a collider's frame on its body that 
 constexpr float kMinimumMass = 1e-4f;
 constexpr float kMinimumRayCosine = 1e-3f;  // grazing rays: keep the skin correction finite
 
-b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
-Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 int ValidLayer(int layer) { return layer >= 0 && layer < LayerMask::kLayerCount ? layer : 0; }
 bool InMask(int layer, int mask) { return (static_cast<unsigned>(mask) >> ValidLayer(layer)) & 1u; }
 
@@ -97,15 +100,6 @@ public:
 private:
     int mask_;
     bool all_;
-};
-
-class Candidates : public b2QueryCallback {
-public:
-    std::vector<b2Fixture*> found;
-    bool ReportFixture(b2Fixture* fixture) override {
-        found.push_back(fixture);
-        return true;
-    }
 };
 
 }  // namespace
