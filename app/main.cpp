@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/platform/sdl/EntryPoint.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/script/ScriptRunner.h"
 #include "game/GameRegistry.h"
