@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 
@@ -20,6 +21,12 @@ public:
     const Builder* Find(const std::string& name) const {
         auto it = builders_.find(name);
         return it == builders_.end() ? nullptr : &it->second;
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& entry : builders_) out.push_back(entry.first);
+        return out;
     }
 
 private:

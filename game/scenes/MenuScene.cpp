@@ -1,9 +1,11 @@
 #include "game/scenes/MenuScene.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuilder.h"
 
@@ -12,6 +14,7 @@ namespace {
 constexpr engine::Color kBackground = engine::Color::FromRGBA(0x1b1f2aff);
 constexpr engine::Color kTitleColour = engine::Color::FromRGBA(0xf2c14eff);
 constexpr int kTitleSize = 160;
+constexpr const char* kButtonSprite = "sprites/ui/button";
 }  // namespace
 
 void BuildMenuScene(engine::Scene& scene) {
@@ -24,8 +27,11 @@ void BuildMenuScene(engine::Scene& scene) {
     auto& title = engine::ui::CreateText(canvas.transform(), "Title", "VEXMOOR",
                                          Placement::At({0, 220}, {1400, 240}), kTitleSize);
     title.color = kTitleColour;
+    title.font = "fonts/DotGothic16-Regular.ttf";
     auto& play = engine::ui::CreateButton(canvas.transform(), "PlayButton", "PLAY",
                                           Placement::At({0, -160}, {480, 140}));
+    if (auto* face = play.GetComponent<engine::Image>())
+        face->SetSprite(engine::Resources::LoadSprite(kButtonSprite));
     play.onClick.AddListener([] { engine::Log::Info("[Menu] Play pressed"); });
 }
 
