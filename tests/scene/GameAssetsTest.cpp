@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/script/Snapshot.h"
 #include "game/GameRegistry.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
@@ -36,6 +38,8 @@ protected:
     void TearDown() override {
         engine_.reset();
         engine::Log::SetSink({});
+        for (const char* command : {"profile", "state"}) engine::ScriptRunner::RemoveCommand(command);
+        engine::Snapshot::ResetHooks();
         vexmoor::LocalStorage::ResetInstance();
         vexmoor::StateManager::ResetToInitial();
         vexmoor::MasterTracker::ResetToInitial();

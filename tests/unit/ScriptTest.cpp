@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([42])", "script command 0: must be an object"},
         BadScript{R"([{"n": 1}])", "script command 0: field 'cmd' must be a command name"},
         BadScript{R"([{"cmd": 7}])", "script command 0: field 'cmd' must be a command name"},
-        BadScript{R"([{"cmd": "frames", "n": 1}, {"cmd": "profile", "key": "a", "value": 1}])",
-                  "script command 1 (profile): unknown command"},
+        BadScript{R"([{"cmd": "frames", "n": 1}, {"cmd": "teleport", "key": "a", "value": 1}])",
+                  "script command 1 (teleport): unknown command"},
         BadScript{R"([{"cmd": "frames"}])", "script command 0 (frames): field 'n' is missing"},
         BadScript{R"([{"cmd": "frames", "n": 0}])",
                   "script command 0 (frames): field 'n' must be a positive integer"},
@@ -133,18 +133,18 @@ TEST(ScriptLoad, AcceptsEveryBuiltInCommandInItsDocumentedForms) {
 
 TEST(ScriptLoad, AddedCommandsAreKnownAndCheckedWithTheirOwnValidator) {
     Loader loader;
-    EXPECT_NE(loader.ErrorOf(R"([{"cmd": "profile", "key": "coins", "value": 5}])").find("unknown command"),
+    EXPECT_NE(loader.ErrorOf(R"([{"cmd": "wager", "key": "coins", "value": 5}])").find("unknown command"),
               std::string::npos);
     ScriptRunner::AddCommand(
-        "profile", [](ScriptRunner&, const engine::ScriptCommand&) {}, false,
+        "wager", [](ScriptRunner&, const engine::ScriptCommand&) {}, false,
         [](const engine::ScriptCommand& c) { c.String("key"), c.Value("value"); });
-    EXPECT_EQ(loader.ErrorOf(R"([{"cmd": "profile", "key": "coins", "value": 5}])"), "(loaded)");
-    EXPECT_NE(loader.ErrorOf(R"([{"cmd": "profile", "value": 5}])")
-                  .find("script command 0 (profile): field 'key' is missing"),
+    EXPECT_EQ(loader.ErrorOf(R"([{"cmd": "wager", "key": "coins", "value": 5}])"), "(loaded)");
+    EXPECT_NE(loader.ErrorOf(R"([{"cmd": "wager", "value": 5}])")
+                  .find("script command 0 (wager): field 'key' is missing"),
               std::string::npos);
     EXPECT_THROW(ScriptRunner::AddCommand("frames", {}, true), std::logic_error);
-    ScriptRunner::RemoveCommand("profile");
-    EXPECT_FALSE(ScriptRunner::HasCommand("profile"));
+    ScriptRunner::RemoveCommand("wager");
+    EXPECT_FALSE(ScriptRunner::HasCommand("wager"));
 }
 
 TEST(ScriptLoad, UntilMayReadSectionsTheGameAdds) {
