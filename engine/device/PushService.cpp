@@ -34,7 +34,9 @@ void PushService::DeliverOpened(const PushMessage& message) {
 
 void DesktopPushService::Start(const std::string& appId, const std::string& senderId) {
     started_ = true;
-    Log::Info("[PushService] no push service on this platform (app {}, sender {})", appId, senderId);
+    // The ids are service credentials: say whether they are there, never what they are.
+    Log::Info("[PushService] no push service on this platform (app id {}, sender id {})",
+              appId.empty() ? "missing" : "given", senderId.empty() ? "missing" : "given");
 }
 
 }  // namespace engine

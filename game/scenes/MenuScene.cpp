@@ -8,6 +8,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuilder.h"
+#include "game/match/GameInitializer.h"
+#include "game/match/MasterTracker.h"
+#include "game/prefabs/ServicePrefabs.h"
 
 namespace vexmoor {
 namespace {
@@ -19,6 +22,12 @@ constexpr const char* kButtonSprite = "sprites/ui/button";
 
 void BuildMenuScene(engine::Scene& scene) {
     using engine::ui::Placement;
+    // Start-up objects: the game-wide tracker (kept across loads, one per process) and the maker of the
+    // long-lived service object.
+    scene.CreateGameObject("MasterTracker").AddComponent<MasterTracker>();
+    scene.CreateGameObject("GameInitializer").AddComponent<GameInitializer>().m_GameManager =
+        kGameManagerPrefab;
+
     auto& camera = scene.CreateGameObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.AddComponent<engine::Camera>().backgroundColor = kBackground;
