@@ -80,7 +80,9 @@ TEST(Device, DesktopServicesDoNothingButSayWhat) {
     EXPECT_TRUE(log.Has("com.example.Notifier.clearAll(<activity>, \"x\", 5)"));
     EXPECT_TRUE(log.Has("#3 in 1800 s"));
     EXPECT_TRUE(log.Has("\"Play with me\""));
-    EXPECT_TRUE(log.Has("app app-id, sender sender-id"));
+    EXPECT_TRUE(log.Has("app id given, sender id given"));
+    EXPECT_FALSE(log.Has("app-id"));  // service credentials never reach the log
+    EXPECT_FALSE(log.Has("sender-id"));
 }
 
 TEST(Device, FakeBridgeRecordsCallsAndAnswersAsConfigured) {
