@@ -21,10 +21,11 @@ void BuildMenuScene(engine::Scene& scene) {
     camera.AddComponent<engine::Camera>().backgroundColor = kBackground;
 
     auto& canvas = engine::ui::CreateCanvas(scene, "Canvas");
-    auto& title = engine::ui::CreateText(canvas.transform(), "Title", "VEXMOOR", Placement::At({0, 220}, {1400, 240}),
-                                         kTitleSize);
+    auto& title = engine::ui::CreateText(canvas.transform(), "Title", "VEXMOOR",
+                                         Placement::At({0, 220}, {1400, 240}), kTitleSize);
     title.color = kTitleColour;
-    auto& play = engine::ui::CreateButton(canvas.transform(), "PlayButton", "PLAY", Placement::At({0, -160}, {480, 140}));
+    auto& play = engine::ui::CreateButton(canvas.transform(), "PlayButton", "PLAY",
+                                          Placement::At({0, -160}, {480, 140}));
     play.onClick.AddListener([] { engine::Log::Info("[Menu] Play pressed"); });
 }
 
