@@ -219,10 +219,17 @@ void BuildTankScene(engine::Scene& scene) {
         engine::ui::CreateJoystick(zoneImage.transform(), "Joystick",
                                    Placement::At({0, -40}, {kStickSize, kStickSize}), kKnobSize, kStickRange);
     stick.axisOutput = engine::VirtualJoystick::AxisOutput::Sign;
-    if (auto* base = stick.GetComponent<engine::Image>()) base->SetSprite(BattleSprite("ui/joystick_base"));
-    if (auto* knob = stick.knob.get())
-        if (auto* image = knob->GetComponent<engine::Image>())
+    // Presses land on the zone, which brings the stick under the thumb and hands the press on.
+    if (auto* base = stick.GetComponent<engine::Image>()) {
+        base->SetSprite(BattleSprite("ui/joystick_base"));
+        base->raycastTarget = false;
+    }
+    if (auto* knob = stick.knob.get()) {
+        if (auto* image = knob->GetComponent<engine::Image>()) {
             image->SetSprite(BattleSprite("ui/joystick_knob"));
+            image->raycastTarget = false;
+        }
+    }
     auto& zone = zoneImage.gameObject().AddComponent<FloatingJoystickZone>();
     zone.joystick = &stick;
     zone.restPosition = {0, -40};
