@@ -54,8 +54,10 @@ constexpr int kHudFont = 48;
 constexpr int kLifeIcons = 3;
 constexpr float kStickSize = 280, kKnobSize = 130, kStickRange = 90;
 constexpr float kFireSize = 240;
-constexpr float kPadButton = 130;
-constexpr float kSideMargin = 60;
+constexpr float kPadButton = 135;  // three across fit beside the field on a 16:9 screen
+constexpr float kSideMargin = 40;
+constexpr float kPadMargin = 8;
+constexpr float kSideTextWidth = 340;  // the left HUD column stays clear of the field on 16:9
 
 std::shared_ptr<const engine::Tile> MakeTile(const char* name, const char* sprite) {
     return std::make_shared<const engine::Tile>(
@@ -165,9 +167,10 @@ void BuildTankScene(engine::Scene& scene) {
     auto& canvas = engine::ui::CreateCanvas(scene, "Canvas");
     auto& hud = canvas.transform();
     auto& info = engine::ui::CreateObject(hud, "m_PlayerInfoPanel", Placement::Stretch());
-    auto& stage =
-        HudText(info.transform(), "StageNumberInGameText", "STAGE", Anchored({0, 1}, {240, -70}, {420, 80}));
-    auto& coins = HudText(info.transform(), "PlayerCoinText", "0", Anchored({0, 1}, {240, -260}, {420, 70}));
+    auto& stage = HudText(info.transform(), "StageNumberInGameText", "STAGE",
+                          Anchored({0, 1}, {kSideMargin + kSideTextWidth / 2, -70}, {kSideTextWidth, 80}));
+    auto& coins = HudText(info.transform(), "PlayerCoinText", "0",
+                          Anchored({0, 1}, {kSideMargin + kSideTextWidth / 2, -260}, {kSideTextWidth, 70}));
     std::vector<engine::Ref<engine::Image>> lives;
     for (int i = 0; i < kLifeIcons; ++i) {
         auto& icon = engine::ui::CreateImage(
@@ -236,7 +239,8 @@ void BuildTankScene(engine::Scene& scene) {
     zoneImage.gameObject().SetActive(stickChosen);
 
     auto& pad = engine::ui::CreateObject(
-        hud, "DirectionPad", Placement{{kSideMargin, kSideMargin}, {420, 420}, {0, 0}, {0, 0}, {0, 0}});
+        hud, "DirectionPad",
+        Placement{{kPadMargin, kSideMargin}, {3 * kPadButton, 3 * kPadButton}, {0, 0}, {0, 0}, {0, 0}});
     const std::array<std::tuple<const char*, TargetDirection, Vector2>, 4> buttons{{
         {"MoveUpButton", TargetDirection::Up, {0, kPadButton}},
         {"MoveDownButton", TargetDirection::Down, {0, -kPadButton}},
