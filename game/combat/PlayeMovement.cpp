@@ -16,6 +16,7 @@
 #include "game/device/Vibration.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
+#include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
 
 namespace vexmoor {
@@ -126,6 +127,11 @@ void PlayeMovement::Update() {
     }
     if (Exploded) return;
     if (isMoving) {
+        if (!movement_check && StateManager::level_type == LevelTypes::Tutorial && TutorialStep &&
+            TutorialStep() == 0) {
+            movement_check = true;
+            if (TutorialStep2) TutorialStep2();
+        }
         SetAnimBool("IsMoving", true);
         if (!inGrass) HidePointer();
     } else {
@@ -136,6 +142,7 @@ void PlayeMovement::Update() {
     if (!fire) return;
     if (!PlayerProfile::isLiveMode || isMine) {
         if (WeaponControllerRef) WeaponControllerRef->Fire();
+        if (PlayerProfile::isLiveMode && SendPlayerFire) SendPlayerFire(*this);
     }
     if (!inGrass) HidePointer();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ public:
     float correctRotation = 0;
     // This device drives the tank (always, outside co-op); the co-op layer clears it on a partner's copy.
     bool isMine = true;
+
+    // The tutorial's step counter and its "the tank has moved" notice; the co-op layer's shot message
+    // ("RPC_PlayerFire" with the tank's position and rotation). Each is filled by its own layer.
+    static inline std::function<int()> TutorialStep;
+    static inline std::function<void()> TutorialStep2;
+    static inline std::function<void(PlayeMovement&)> SendPlayerFire;
 
     // The on-screen controls; found in the scene when not set.
     engine::Ref<engine::VirtualJoystick> joystick;

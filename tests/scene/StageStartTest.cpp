@@ -2,6 +2,9 @@
 // dropping in, lives and reserve, the gate label, and a stage that cannot be built.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -112,4 +115,34 @@ TEST(StageStart, AStageThatCannotBeBuiltGoesBackToTheMenuInsteadOfPosingAsRunnin
     b.t().Frames(2);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), 0);
     EXPECT_TRUE(log.HasError({"no stage with Id \"99\""}));
+}
+
+TEST(StageStart, TheReserveIsSentToThePartnerOnlyInALiveMatchInARoom) {
+    BattleFixture b;
+    std::vector<std::array<int, 4>> sent;
+    bool inRoom = false;
+    GameManager::coop.IsInRoom = [&] { return inRoom; };
+    GameManager::coop.SendUpdateTankCount = [&](int s, int f, int g, int a) { sent.push_back({s, f, g, a}); };
+    b.match().UpdateTankReserve();
+    PlayerProfile::isLiveMode = true;
+    b.match().UpdateTankReserve();
+    EXPECT_TRUE(sent.empty()) << "single player, or live but not in a room, stays local";
+    inRoom = true;
+    b.match().UpdateTankReserve();
+    b.match().RemoveTankReserve(1, 0, 1, 1);  // small, big, fast, armored
+    PlayerProfile::isLiveMode = false;
+    EXPECT_EQ(sent, (std::vector<std::array<int, 4>>{{2, 1, 0, 1}, {1, 1, 0, 1}}))
+        << "sent as small, fast, big, armored";
+}
+
+TEST(StageStart, TheRemoteReserveShowsAndHidesEachKind) {
+    BattleFixture b;
+    GameManager& m = b.match();
+    m.RPC_UpdateTankCount(0, 3, 2, 0);
+    EXPECT_FALSE(m.SmallTankCounterRef->activeSelf());
+    EXPECT_TRUE(m.FastTankCounterRef->activeSelf());
+    EXPECT_EQ(m.FastTankCountText->text, "X 3");
+    EXPECT_TRUE(m.BigTankCountText->gameObject().activeSelf()) << "shown again when the count comes back";
+    EXPECT_EQ(m.BigTankCountText->text, "X 2");
+    EXPECT_FALSE(m.ArmoredTankCountText->gameObject().activeSelf());
 }
