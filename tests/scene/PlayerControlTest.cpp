@@ -40,17 +40,19 @@ protected:
         e.position = at;
         b.t().engine().Inject(e);
     }
-    // Holds a thumb on the stick's area, dragged by (dx, dy) canvas units (y up), for `seconds`.
-    void Thumb(float dx, float dy, double seconds) {
+    // Holds a thumb (or the mouse, pointer 0) on the stick's area, dragged by (dx, dy) canvas units (y up),
+    // for `seconds`.
+    void Thumb(float dx, float dy, double seconds, int pointer = 1) {
         const Vector2 at = CentreOf("JoystickZone");
-        Pointer(engine::InputEvent::Type::PointerDown, at);
+        Pointer(engine::InputEvent::Type::PointerDown, at, pointer);
         b.t().Frame();
         for (int i = 1; i <= 4; ++i)
             Pointer(engine::InputEvent::Type::PointerMove,
                     {at.x + dx * kPixelsPerUnit * static_cast<float>(i) / 4,
-                     at.y - dy * kPixelsPerUnit * static_cast<float>(i) / 4});
+                     at.y - dy * kPixelsPerUnit * static_cast<float>(i) / 4},
+                    pointer);
         b.t().Seconds(seconds);
-        Pointer(engine::InputEvent::Type::PointerUp, at);
+        Pointer(engine::InputEvent::Type::PointerUp, at, pointer);
         b.t().Frame();
         b.RunUntil([&] { return !tank.isMoving; });
     }
@@ -98,6 +100,17 @@ TEST_F(Controls, TheStickComesToTheThumbAndGoesBackOnRelease) {
     b.t().Frame();
     EXPECT_NEAR(CentreOf("Joystick").x, rest.x, 1);
     EXPECT_NEAR(CentreOf("Joystick").y, rest.y, 1);
+}
+
+TEST_F(Controls, TheMouseWorksTheStickAndTheFireButtonLikeAThumb) {
+    Thumb(70, 0, 0.1, 0);
+    EXPECT_EQ(tank.transform().position(), (Vector3{1, 0, 0}));
+    const Vector2 fire = CentreOf("Fire");
+    Pointer(engine::InputEvent::Type::PointerDown, fire, 0);
+    b.t().Frame();
+    EXPECT_TRUE(tank.WeaponControllerRef->canonBall->activeSelf());
+    Pointer(engine::InputEvent::Type::PointerUp, fire, 0);
+    b.t().Frame();
 }
 
 TEST_F(Controls, KeyboardHorizontalWinsAndWasdWorks) {
