@@ -65,7 +65,7 @@ void GameManager::OnDestroy() {
 void GameManager::Start() {
     const bool daily = StateManager::level_type == LevelTypes::Daily;
     if (isNext && !daily) {
-        // The chapters layer decides the next level; until it exists the number stands as set.
+        if (NextLevelNumberToPlay) MasterTracker::LevelNumber = NextLevelNumberToPlay();
         CurrentLevel = MasterTracker::LevelNumber;
         if (GateNumberText) {
             GateNumberText->gameObject().SetActive(true);
@@ -424,13 +424,6 @@ void GameManager::LevelCompleted(bool cleared) {
 void GameManager::ReturnToMenu() { engine::SceneManager::LoadScene(0); }
 
 void GameManager::GetCurrentLevelScore() { SetText(PauseMenuScore, std::to_string(CurrentLevelScore)); }
-
-PlayeMovement* GameManager::LocalPlayer() const {
-    for (const auto& entry : PlayerRef)
-        if (GameObject* tank = entry.get(); tank && !tank->isDestroying())
-            if (auto* p = tank->GetComponent<PlayeMovement>()) return p;
-    return nullptr;
-}
 
 void GameManager::SetFlag(const engine::Ref<GameObject>& object, const char* flag, bool value) {
     if (!object) return;

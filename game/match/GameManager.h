@@ -64,6 +64,8 @@ public:
     };
     static inline Director director;
     static inline Coop coop;
+    // The level a "next" stage plays; the chapters layer fills it (until then the number stands as set).
+    static inline std::function<int()> NextLevelNumberToPlay;
     // The chapter's first level number (the chapters layer may replace the shipped table's reading).
     static inline std::function<std::optional<int>(int chapter)> ChapterFirstLevel;
     // Told when a stage ends, with true for cleared; the stage end fills it.
@@ -144,7 +146,6 @@ public:
 
     // The reserve as it stands: the director's, or the roster of the stage just built.
     TankReserve Reserve() const;
-    PlayeMovement* LocalPlayer() const;  // the first live entry of PlayerRef
 
 private:
     engine::Routine StageStartRoutine();

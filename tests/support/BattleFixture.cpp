@@ -28,6 +28,10 @@ void ResetMatchHooks() {
     GameManager::director = {};
     GameManager::coop = {};
     GameManager::ChapterFirstLevel = {};
+    GameManager::NextLevelNumberToPlay = {};
+    PlayeMovement::TutorialStep = {};
+    PlayeMovement::TutorialStep2 = {};
+    PlayeMovement::SendPlayerFire = {};
     GameManager::onLevelCompleted = {};
     GameManager::isRestart = false;
     Health::onEnemyDestroyed = {};
