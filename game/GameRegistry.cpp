@@ -3,13 +3,17 @@
 #include "engine/core/Engine.h"
 #include "game/GameScript.h"
 #include "game/prefabs/ServicePrefabs.h"
+#include "game/prefabs/TankPrefabs.h"
 #include "game/scenes/MenuScene.h"
+#include "game/scenes/TankScene.h"
 
 namespace vexmoor {
 
 void RegisterGame(engine::Engine& engine) {
     RegisterServicePrefabs(engine.prefabs());
     engine.scenes().Register("Menu", BuildMenuScene);
+    engine.scenes().Register(kTankSceneName, BuildTankScene);
+    RegisterTankPrefabs(engine.prefabs());
     RegisterScriptCommands();
 }
 

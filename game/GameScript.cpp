@@ -1,14 +1,22 @@
 #include "game/GameScript.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Tilemap.h"
 #include "engine/script/ScriptCommand.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/script/Snapshot.h"
+#include "game/battlefield/MapGenerator.h"
+#include "game/combat/Health.h"
+#include "game/combat/Movement.h"
+#include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/JSONLocalStorage.h"
@@ -134,9 +142,85 @@ json ProfileSection() {
 }
 
 json MatchSection() {
-    return {{"level_type", StateManager::level_type}, {"level_id", StateManager::level_id},
-            {"level", MasterTracker::LevelNumber},    {"lives", MasterTracker::PlayerLives},
-            {"score", MasterTracker::PlayerScore},    {"live_mode", PlayerProfile::isLiveMode}};
+    json out = {{"level_type", StateManager::level_type}, {"level_id", StateManager::level_id},
+                {"level", MasterTracker::LevelNumber},    {"lives", MasterTracker::PlayerLives},
+                {"score", MasterTracker::PlayerScore},    {"live_mode", PlayerProfile::isLiveMode}};
+    if (const GameManager* match = GameManager::instance.get()) {
+        const TankReserve r = match->Reserve();
+        out["is_game_on"] = match->isGameOn;
+        out["current_level"] = match->CurrentLevel;
+        out["enemies_left"] = {
+            {"Small", r.SmallTanks}, {"Fast", r.FastTanks}, {"Big", r.BigTanks}, {"Armored", r.ArmoredTanks}};
+        out["active_enemies"] = MasterTracker::NumberOfActiveEnemyInScene;
+        out["stage_result"] =
+            match->StageResult ? json(*match->StageResult ? "cleared" : "lost") : json(nullptr);
+    }
+    return out;
+}
+
+bool Holds(const engine::Ref<engine::Tilemap>& layer, const std::shared_ptr<const engine::Tile>& tile,
+           engine::Vector2Int cell) {
+    return layer && tile && layer->GetTile(cell) == tile.get();
+}
+
+// Top row first; a cell shows its top blocking layer: steel over brick over water over grass.
+json TilesSection() {
+    const MapGenerator* map = MapGenerator::instance.get();
+    if (!map) return nullptr;
+    json rows = json::array();
+    for (int y = MapGenerator::kFieldMax; y >= MapGenerator::kFieldMin; --y) {
+        std::string row;
+        for (int x = MapGenerator::kFieldMin; x <= MapGenerator::kFieldMax; ++x) {
+            const engine::Vector2Int c{x, y};
+            int code = MapGenerator::kEmpty;
+            if (Holds(map->SteelTilemap, map->SteelTile, c))
+                code = MapGenerator::kSteel;
+            else if (Holds(map->BrickTilemap, map->BrickTile, c))
+                code = MapGenerator::kBrick;
+            else if (Holds(map->WaterTilemap, map->WaterTile, c))
+                code = MapGenerator::kWater;
+            else if (Holds(map->GrassTilemap, map->GrassTile, c))
+                code = MapGenerator::kGrass;
+            row.push_back(static_cast<char>('0' + code));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+const char* DirectionName(float degrees) {
+    const int quarter = static_cast<int>(std::lround(degrees / 90.0f)) % 4;
+    switch ((quarter + 4) % 4) {
+        case 1:
+            return "Left";
+        case 2:
+            return "Down";
+        case 3:
+            return "Right";
+        default:
+            return "Up";
+    }
+}
+
+void AddObjectFields() {
+    engine::Snapshot::SetObjectFilter(
+        [](const engine::GameObject& go) { return go.GetComponent<Health>() != nullptr; });
+    engine::Snapshot::AddObjectField("cell", [](const engine::GameObject& go) -> std::optional<json> {
+        const engine::Vector3 p = go.transform().position();
+        if (go.GetComponent<Movement>()) {
+            const auto footprint = Movement::Footprint(p);
+            return json::array({footprint[2].x, footprint[2].y});
+        }
+        return json::array({static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))});
+    });
+    engine::Snapshot::AddObjectField("dir", [](const engine::GameObject& go) -> std::optional<json> {
+        if (!go.GetComponent<Movement>()) return std::nullopt;
+        return json(DirectionName(go.transform().rotationZ()));
+    });
+    engine::Snapshot::AddObjectField("hp", [](const engine::GameObject& go) -> std::optional<json> {
+        if (const auto* h = go.GetComponent<Health>()) return json(h->GetHealth());
+        return std::nullopt;
+    });
 }
 
 }  // namespace
@@ -146,6 +230,8 @@ void RegisterScriptCommands() {
     engine::ScriptRunner::AddCommand("state", RunState, false, CheckState);
     engine::Snapshot::AddSection("match", MatchSection);
     engine::Snapshot::AddSection("profile", ProfileSection);
+    engine::Snapshot::AddSection("tiles", TilesSection);
+    AddObjectFields();
 }
 
 }  // namespace vexmoor

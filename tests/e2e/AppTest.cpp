@@ -325,3 +325,63 @@ TEST_F(App, ProfileCommandsRefuseUnknownKeysAndWrongKinds) {
         EXPECT_NE(run.errors.find("script command 0"), std::string::npos) << run.errors;
     }
 }
+
+namespace {
+
+constexpr const char* kBattle = R"([
+    {"cmd": "seed", "value": 5},
+    {"cmd": "state", "type": "campaign", "level": 1, "lives": 3, "score": 0},
+    {"cmd": "scene", "name": "TankScene"},
+    {"cmd": "until", "expr": "match.is_game_on == true", "seconds": 1},
+    {"cmd": "seconds", "n": 2.5},
+    {"cmd": "keys", "down": ["Right"], "frames": 60},
+    {"cmd": "snapshot"},
+    {"cmd": "keys", "down": ["Space"], "frames": 1},
+    {"cmd": "seconds", "n": 1},
+    {"cmd": "snapshot"},
+    {"cmd": "quit"}])";
+
+// The cell (x, y) of a snapshot's tile rows: the top row (y = 11) first, each row from x = -14.
+char TileAt(const json& snapshot, int x, int y) {
+    return snapshot["tiles"][static_cast<std::size_t>(11 - y)].get<std::string>()[static_cast<std::size_t>(x + 14)];
+}
+
+const json* ObjectNamed(const json& snapshot, const std::string& tag) {
+    for (const auto& o : snapshot["objects"])
+        if (o["tag"] == tag) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(App, AScriptedStageDrivesIntoTheBaseWallAndShootsThroughIt) {
+    const Outcome run = Script(kBattle);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 2u) << run.errors;
+    const json blocked = json::parse(run.lines[0]);
+    const json shot = json::parse(run.lines[1]);
+    EXPECT_EQ(blocked["scene"], "TankScene");
+    EXPECT_EQ(blocked["match"]["is_game_on"], true);
+    EXPECT_EQ(blocked["match"]["current_level"], 1);
+
+    // One cell right of the spawn point the brick ring around the base stops the tank, facing it.
+    const json* tank = ObjectNamed(blocked, "Player");
+    ASSERT_NE(tank, nullptr);
+    EXPECT_EQ((*tank)["pos"], json::array({-4.0, -13.0}));
+    EXPECT_EQ((*tank)["cell"], json::array({-5, -14}));
+    EXPECT_EQ((*tank)["dir"], "Right");
+    EXPECT_EQ((*tank)["hp"], 1);
+    EXPECT_EQ(TileAt(blocked, -3, -13), '1');
+    EXPECT_EQ(TileAt(blocked, -3, -14), '1');
+
+    // One shot breaks both bricks in its path and nothing else; the base stands.
+    EXPECT_EQ(TileAt(shot, -3, -13), '0');
+    EXPECT_EQ(TileAt(shot, -3, -14), '0');
+    EXPECT_EQ(TileAt(shot, -3, -12), '1');
+    EXPECT_EQ(TileAt(shot, 0, -13), '1');
+    const json* shell = ObjectNamed(shot, "PlayerMissile");
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ((*shell)["active"], false);
+    EXPECT_EQ(shot["match"]["is_game_on"], true);
+    EXPECT_EQ(shot["match"]["lives"], 3);
+}

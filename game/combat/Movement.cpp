@@ -1,0 +1,181 @@
+#include "game/combat/Movement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/battlefield/MapGenerator.h"
+#include "game/match/GameManager.h"
+#include "game/match/StateManager.h"
+#include "game/progress/PlayerProfile.h"
+
+namespace vexmoor {
+
+using engine::Vector2Int;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kLeftDegrees = 90, kRightDegrees = -90, kUpDegrees = 0, kDownDegrees = 180;
+constexpr int kTutorialWaitRow = -1;
+
+// Half goes to the even neighbour, as the step's snaps want.
+float Snap(float v) { return std::nearbyint(v); }
+
+bool Holds(const engine::Ref<engine::Tilemap>& layer, const std::shared_ptr<const engine::Tile>& own,
+           Vector2Int cell) {
+    return layer && own && layer->GetTile(cell) == own.get();
+}
+
+}  // namespace
+
+std::array<Vector2Int, 4> Movement::Footprint(Vector3 position) {
+    const int x = static_cast<int>(position.x), y = static_cast<int>(position.y);
+    return {Vector2Int{x, y}, Vector2Int{x - 1, y}, Vector2Int{x - 1, y - 1}, Vector2Int{x, y - 1}};
+}
+
+Vector2Int Movement::StepOf(TargetDirection direction) {
+    switch (direction) {
+        case TargetDirection::Left:
+            return {-1, 0};
+        case TargetDirection::Right:
+            return {1, 0};
+        case TargetDirection::Up:
+            return {0, 1};
+        case TargetDirection::Down:
+            return {0, -1};
+        default:
+            return {0, 0};
+    }
+}
+
+int Movement::StepSpeed() const {
+    const float product = PlayerProfile::fSpeedFactor * static_cast<float>(speed);
+    const int iSpeed = static_cast<int>(std::ceil(product));
+    return iSpeed < 1 ? 1 : iSpeed;
+}
+
+void Movement::LookAtDirection(TargetDirection direction) {
+    float degrees = 0;
+    switch (direction) {
+        case TargetDirection::Left:
+            degrees = kLeftDegrees;
+            break;
+        case TargetDirection::Right:
+            degrees = kRightDegrees;
+            break;
+        case TargetDirection::Up:
+            degrees = kUpDegrees;
+            break;
+        case TargetDirection::Down:
+            degrees = kDownDegrees;
+            break;
+        default:
+            degrees = 0;
+            break;
+    }
+    transform().SetRotationZ(degrees);
+}
+
+engine::Routine Movement::Move(float movementPos, TargetDirection direction) {
+    isMoving = true;
+    Vector3 p = transform().position();
+    transform().SetPosition({Snap(p.x), Snap(p.y), 0});
+    LookAtDirection(direction);
+    float horizontal = 0, vertical = 0;
+    if (direction == TargetDirection::Left || direction == TargetDirection::Right) horizontal = movementPos;
+    if (direction == TargetDirection::Up || direction == TargetDirection::Down) vertical = movementPos;
+    float progress = 0;
+    const int iSpeed = StepSpeed();
+    if (!CanMove) {
+        co_await engine::WaitForFixedUpdate{};
+        isMoving = false;
+        co_return;
+    }
+    const float sensitivity = static_cast<float>(MovementSensitivity);
+    while (progress < std::abs(movementPos)) {
+        const float dt = engine::Time::deltaTime();
+        progress = std::clamp(progress + dt * static_cast<float>(iSpeed) * sensitivity, 0.0f, sensitivity);
+        p = transform().position();
+        Vector3 next{p.x + dt * static_cast<float>(iSpeed) * horizontal,
+                     p.y + dt * static_cast<float>(iSpeed) * vertical, 0};
+        if (progress == sensitivity) next = {Snap(next.x), Snap(next.y), 0};
+        transform().SetPosition(next);
+        co_await engine::WaitForFixedUpdate{};
+    }
+    isMoving = false;
+}
+
+bool Movement::IsNextPositionEmpty(bool IsPlayer, const engine::GameObject& CurrentTankObject,
+                                   TargetDirection targetDirection) {
+    AnyTankAround = false;
+    const Vector3 position = CurrentTankObject.transform().position();
+    const bool isPlayerTank = CurrentTankObject.CompareTag(kPlayerTag);
+    if (position.y <= kTutorialWaitRow && StateManager::level_type == LevelTypes::Tutorial && !isPlayerTank) {
+        if (targetDirection == TargetDirection::Null) return false;
+        if (!TutorialKills || TutorialKills() < 1) return false;
+    }
+    if (targetDirection == TargetDirection::Null) return false;
+
+    const int X = static_cast<int>(position.x), Y = static_cast<int>(position.y);
+    std::array<Vector2Int, 2> cells{};
+    switch (targetDirection) {
+        case TargetDirection::Left:
+            cells = {Vector2Int{X - 2, Y}, Vector2Int{X - 2, Y - 1}};
+            break;
+        case TargetDirection::Right:
+            cells = {Vector2Int{X + 1, Y}, Vector2Int{X + 1, Y - 1}};
+            break;
+        case TargetDirection::Up:
+            cells = {Vector2Int{X, Y + 1}, Vector2Int{X - 1, Y + 1}};
+            break;
+        default:
+            cells = {Vector2Int{X, Y - 2}, Vector2Int{X - 1, Y - 2}};
+            break;
+    }
+
+    MapGenerator* map = MapGenerator::instance.get();
+    GameManager* match = GameManager::instance.get();
+    for (Vector2Int cell : cells) {
+        if (map) {
+            if (IsPlayer) SetInGrass(Holds(map->GrassTilemap, map->GrassTile, cell));
+            if (Holds(map->BrickTilemap, map->BrickTile, cell)) {
+                isBlockedbyTile = true;
+                BrickDirection = targetDirection;
+                return false;
+            }
+            BrickDirection = TargetDirection::Null;
+            for (Vector2Int eagle : map->EaglePosition) {
+                if (eagle != cell) continue;
+                if (!isPlayerTank) LookAtPlayer(targetDirection);
+                isBlockedbyTile = true;
+                return false;
+            }
+            if (Holds(map->SteelTilemap, map->SteelTile, cell) ||
+                Holds(map->WaterTilemap, map->WaterTile, cell) ||
+                Holds(map->BoundaryTilemap, map->BoundaryTile, cell)) {
+                isBlockedbyTile = true;
+                return false;
+            }
+        }
+        isBlockedbyTile = false;
+        if (!match) continue;
+        for (const auto& tank : match->ActiveTanks) {
+            const engine::GameObject* other = tank.get();
+            if (!other || other == &CurrentTankObject || other->isDestroying()) continue;
+            bool covered = false;
+            for (Vector2Int c : Footprint(other->transform().position()))
+                covered = covered || c == cell;
+            if (covered) {
+                AnyTankAround = true;
+                if (other->CompareTag(kPlayerTag)) LookAtPlayer(targetDirection);
+                return false;
+            }
+            AnyTankAround = false;
+        }
+    }
+    return !isBlockedbyTile && !AnyTankAround;
+}
+
+}  // namespace vexmoor

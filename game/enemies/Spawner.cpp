@@ -1,0 +1,61 @@
+#include "game/enemies/Spawner.h"
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/Tweens.h"
+#include "engine/core/Objects.h"
+#include "engine/core/Transform.h"
+#include "game/combat/PlayeMovement.h"
+#include "game/match/GameManager.h"
+
+namespace vexmoor {
+
+void Spawner::Start() {
+    if (isPlayer)
+        tanks = {SmallTank};
+    else
+        tanks = {SmallTank, FastTank, BigTank, ArmoredTank};
+}
+
+void Spawner::Update() {
+    auto* animator = GetComponent<engine::Animator>();
+    const bool spawning = animator && animator->GetBool(kSpawningFlag);
+    if (spawning && !animating_) {
+        animating_ = true;
+        Invoke(&Spawner::StartSpawning, kSpawnSeconds);
+    } else if (!spawning && animating_) {
+        animating_ = false;
+        CancelInvoke(&Spawner::StartSpawning);
+    }
+}
+
+void Spawner::StartSpawning() {
+    SpawnNewTank();
+    if (!isPlayer) {
+        if (SpawnEnemy) SpawnEnemy(*this);
+        return;
+    }
+    if (tanks.empty() || tanks.front().empty()) return;
+    // The battlefield may still be shaking: the tank lands on the vertex nearest the point.
+    const engine::Vector3 p = transform().position();
+    const engine::Vector3 at{std::nearbyint(p.x), std::nearbyint(p.y), 0};
+    engine::GameObject* created = engine::Instantiate(tanks.front(), at, 0);
+    if (!created) return;
+    tank = created;
+    auto* movement = created->GetComponent<PlayeMovement>();
+    if (!movement) return;
+    movement->SetEnabled(false);
+    engine::Ref<PlayeMovement> ref(movement);
+    engine::tween::MoveYTo(created->transform(), at.y, kDropSeconds).OnComplete([ref] {
+        if (ref) ref->SetEnabled(true);
+    });
+    movement->EnableShield();
+}
+
+void Spawner::SpawnNewTank() {
+    animating_ = false;
+    if (auto* animator = GetComponent<engine::Animator>()) animator->SetBool(kSpawningFlag, false);
+}
+
+}  // namespace vexmoor

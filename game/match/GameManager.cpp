@@ -1,0 +1,434 @@
+#include "game/match/GameManager.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/Tweens.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Objects.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/battlefield/MapGenerator.h"
+#include "game/brenlo/MessageBroker.h"
+#include "game/combat/PlayeMovement.h"
+#include "game/match/MasterTracker.h"
+#include "game/match/StateManager.h"
+#include "game/progress/PlayerProfile.h"
+
+namespace vexmoor {
+
+using engine::GameObject;
+using engine::Log;
+
+namespace {
+
+constexpr const char* kSpawningFlag = "Spawning";
+constexpr const char* kEagleDestroyedFlag = "isDestroyed";
+constexpr const char* kGateOpenFlag = "Open";
+constexpr const char* kChaptersFile = "Chapters";
+
+void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
+    if (text) text->text = value;
+}
+
+void SetActive(const engine::Ref<GameObject>& object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+// The first level of chapter c in the shipped chapter table.
+std::optional<int> ShippedChapterFirstLevel(int chapter) {
+    auto doc = engine::Resources::LoadJson(kChaptersFile);
+    if (!doc || !doc->contains("Chapters") || !(*doc)["Chapters"].is_array()) return std::nullopt;
+    for (const auto& entry : (*doc)["Chapters"]) {
+        if (entry.value("chapterNum", -1) == chapter && entry.contains("flvlnum") &&
+            entry["flvlnum"].is_number_integer())
+            return entry["flvlnum"].get<int>();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+    BricksAroundDuration = FreezeDuration = ShieldDuration = 5;
+    instance = this;
+}
+
+void GameManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameManager::Start() {
+    const bool daily = StateManager::level_type == LevelTypes::Daily;
+    if (isNext && !daily) {
+        if (NextLevelNumberToPlay) MasterTracker::LevelNumber = NextLevelNumberToPlay();
+        CurrentLevel = MasterTracker::LevelNumber;
+        if (GateNumberText) {
+            GateNumberText->gameObject().SetActive(true);
+            if (auto* parent = GateNumberText->transform().parent()) parent->gameObject().SetActive(true);
+        }
+    } else if (daily && GateNumberText) {
+        GateNumberText->gameObject().SetActive(false);
+        if (auto* parent = GateNumberText->transform().parent()) parent->gameObject().SetActive(false);
+    }
+    isNext = false;
+    listDicIDs.clear();
+    if (Text_Ping) Text_Ping->gameObject().SetActive(PlayerProfile::isLiveMode);
+    instance = this;
+    isRestart = false;
+    BeginGame();
+    if (GameOverText) GameOverPositionY = GameOverText->transform().localPosition().y;
+}
+
+void GameManager::BeginGame() {
+    powerup_counter = 0;
+    PlayerProfile::fSpeedFactor = kStartSpeedFactor;
+    const bool live = PlayerProfile::isLiveMode;
+    for (const auto& panel : m_CoOpPlayerInfoPanel)
+        SetActive(panel, live);
+    SetActive(m_PlayerInfoPanel, !live);
+    std::string levelID = std::to_string(MasterTracker::LevelNumber);
+    if (director.ResetSpawnPoints) director.ResetSpawnPoints();
+    SetFlag(PlayerSpawnPoint, kSpawningFlag, false);
+
+    StageStart = true;
+    isGameOn = true;
+    MasterTracker::NumberOfActiveEnemyInScene = 0;
+    isDead = false;
+    isPowerUpActive = false;
+    isTimerPowerActive = false;
+    SetActive(PowerupRef, false);
+    RemoveTankReserveCounter = 0;
+    ActiveTanks.clear();
+    SetActive(PauseOverlayCanvas, false);
+    StageResult.reset();
+
+    GetCurrentLevelScore();
+    LevelStars = LevelXP = LevelCoins = 0;
+
+    if (PlayerProfile::Music())
+        EnableBGMusic();
+    else
+        DisableBGMusic();
+    if (PlayerProfile::SoundFX())
+        EnableSound();
+    else
+        DisableSound();
+    if (PlayerProfile::Vibration())
+        EnableVibration();
+    else
+        DisableVibration();
+
+    if (ArenaRef && !AreaImages.empty()) {
+        auto pick = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(AreaImages.size())));
+        if (auto* r = ArenaRef->GetComponent<engine::SpriteRenderer>()) r->SetSprite(AreaImages[pick]);
+    }
+
+    if (StateManager::is_editor || StateManager::level_type == LevelTypes::Daily) {
+        levelID = StateManager::level_id;
+        try {
+            MasterTracker::LevelNumber = std::stoi(levelID);
+        } catch (const std::exception&) {
+            Log::Error("[GameManager] level id \"{}\" is not a number", levelID);
+        }
+    }
+
+    MapGenerator* map = MapGenerator::instance.get();
+    bool built = false;
+    if (isRestart) {
+        CurrentLevelScore = 0;
+        built = map && map->MapGeneration(std::to_string(CurrentLevel));
+    } else {
+        CurrentLevelScore = MasterTracker::PlayerScore;
+        try {
+            CurrentLevel = std::stoi(levelID);
+        } catch (const std::exception&) {
+            CurrentLevel = 0;
+        }
+        built = map && map->MapGeneration(levelID);
+        if (built) {
+            std::string title = "STAGE " + std::to_string(MasterTracker::LevelNumber);
+            if (StateManager::level_type == LevelTypes::Daily && map->tankLevel)
+                title = map->tankLevel->Name().value_or(title);
+            for (const auto* t : {&StageNumberText, &StageNumberInGameText, &PauseMenuLevelNumber})
+                SetText(*t, title);
+        }
+    }
+    if (!built) {
+        // A stage that cannot be built must not pose as running: say so and go back to the menu.
+        Log::Error("[GameManager] stage \"{}\" could not be built; back to the menu", levelID);
+        isGameOn = false;
+        StageStart = false;
+        EnableToastPopup(true, "Stage unavailable");
+        ReturnToMenu();
+        return;
+    }
+
+    SetText(PlayerCoinText, std::to_string(PlayerProfile::PlayerCoins()));
+    SetFlag(EagleObjRef, kEagleDestroyedFlag, false);
+    SetFlag(Gate, kGateOpenFlag, false);
+    if (Gate)
+        if (auto* trigger = Gate->GetComponent<engine::Collider2D>()) trigger->SetEnabled(false);
+
+    StartCoroutine(StageStartRoutine());
+    brenlo::MessageBroker::Publish("//ingame/level_start_" + std::to_string(CurrentLevel));
+    SetActive(CheckpointPowerupPopup, false);
+    SetGateLabel();
+}
+
+void GameManager::SetGateLabel() {
+    if (!GateNumberText || !GateNumberText->gameObject().activeInHierarchy()) return;
+    const int c = PlayerProfile::ChapterNumber();
+    const std::optional<int> first = ChapterFirstLevel ? ChapterFirstLevel(c) : ShippedChapterFirstLevel(c);
+    if (c * kLevelsPerChapter == CurrentLevel) {
+        isCheckPoint = false;
+        GateNumberText->text = "CHECKPOINT ";
+    } else if (first && *first == CurrentLevel && CurrentLevel != 1) {
+        isCheckPoint = true;
+        SetText(CheckpointNumberText, "CHECKPOINT " + std::to_string(c - 1));
+        GateNumber = c * kLevelsPerChapter - 2;
+        GateNumberText->text = "Stage " + std::to_string(GateNumber);
+    } else {
+        isCheckPoint = false;
+        ++GateNumber;
+        GateNumberText->text = "Stage " + std::to_string(GateNumber);
+    }
+}
+
+engine::Routine GameManager::StageStartRoutine() {
+    UpdateTankReserve();
+    UpdatePlayerLives(kLivesShown);
+    co_await engine::WaitForSecondsRealtime{kStageStartWait};
+    if (GameObject* grid = Grid_.get()) {
+        engine::Ref<GameObject> gridRef(grid);
+        engine::tween::MoveLocalYTo(grid->transform(), 0, kSlideSeconds).OnComplete([gridRef] {
+            if (GameObject* g = gridRef.get())
+                engine::tween::ShakeRotation(g->transform(), kShakeSeconds, kShakeStrength, kShakeVibrato,
+                                             kShakeRandomness, true);
+        });
+    }
+    SpawnPlayer();
+}
+
+void GameManager::SpawnPlayer() {
+    if (!isGameOn) return;
+    const bool S = StageStart;
+    const bool tutorial = StateManager::level_type == LevelTypes::Tutorial;
+    auto retarget = [&] {
+        if (!director.RetargetHunter || !director.EnemiesInScene) return;
+        for (const auto& enemy : director.EnemiesInScene())
+            if (GameObject* e = enemy.get()) director.RetargetHunter(*e);
+    };
+    if (!PlayerProfile::isLiveMode) {
+        if (MasterTracker::PlayerLives > 1 || tutorial || S) {
+            SetFlag(PlayerSpawnPoint, kSpawningFlag, true);
+            if (!S) {
+                MasterTracker::CoinMultiplier = 1;
+                --MasterTracker::PlayerLives;
+                UpdatePlayerLives(kLivesShown);
+                isDead = false;
+            }
+            retarget();
+        } else {
+            LevelCompleted(false);
+            MasterTracker::CoinMultiplier = 1;
+            --MasterTracker::PlayerLives;
+            UpdatePlayerLives(kLivesShown);
+        }
+        if (MasterTracker::PlayerLives == 1) EnableToastPopup(true, "Last Life");
+    } else {
+        bool skip = false;
+        if (MasterTracker::PlayerLives < 2 && !tutorial && !S) {
+            const int total = coop.RoomLivesTotal ? coop.RoomLivesTotal() : MasterTracker::PlayerLives;
+            if (total < 1) LevelCompleted(false);
+            skip = true;
+        }
+        if (!skip) {
+            const bool hasLives = coop.LocalPlayerHasLives ? coop.LocalPlayerHasLives() : true;
+            if (hasLives && S) SetFlag(PlayerSpawnPoint, kSpawningFlag, true);
+            if (!S) {
+                isDead = false;
+                retarget();
+            }
+        }
+    }
+    if (S) {
+        StageStart = false;
+        const bool master = !PlayerProfile::isLiveMode || !coop.IsMasterClient || coop.IsMasterClient();
+        if (master && director.InitalizeEnemy) director.InitalizeEnemy();
+    }
+}
+
+void GameManager::ShowPlayerTanks(int n) {
+    for (std::size_t i = 0; i < PlayerTankReserveImage.size(); ++i)
+        if (engine::Image* image = PlayerTankReserveImage[i].get())
+            image->SetSprite(static_cast<int>(i) < n ? PlayerTankImage : PlayerTankDestroyedImage);
+}
+
+void GameManager::UpdatePlayerLives(int lives) {
+    ShowPlayerTanks(PlayerProfile::isLiveMode ? lives : MasterTracker::PlayerLives);
+}
+
+TankReserve GameManager::Reserve() const {
+    if (director.RemainingTanks) return director.RemainingTanks();
+    TankReserve r;
+    if (const MapGenerator* map = MapGenerator::instance.get()) {
+        r.SmallTanks = map->roster.SmallTanks;
+        r.FastTanks = map->roster.FastTanks;
+        r.BigTanks = map->roster.BigTanks;
+        r.ArmoredTanks = map->roster.ArmoredTanks;
+    }
+    return r;
+}
+
+void GameManager::UpdateTankReserve() {
+    const TankReserve r = Reserve();
+    const std::array<std::pair<const engine::Ref<engine::Text>*, const engine::Ref<GameObject>*>, 4> kinds{
+        {{&SmallTankCountText, &SmallTankCounterRef},
+         {&FastTankCountText, &FastTankCounterRef},
+         {&BigTankCountText, &BigTankCounterRef},
+         {&ArmoredTankCountText, &ArmoredTankCounterRef}}};
+    const std::array<int, 4> counts{r.SmallTanks, r.FastTanks, r.BigTanks, r.ArmoredTanks};
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        SetText(*kinds[i].first, "X " + std::to_string(counts[i]));
+        if (counts[i] != 0) continue;
+        SetActive(*kinds[i].second, false);
+        if (*kinds[i].first) (*kinds[i].first)->gameObject().SetActive(false);
+    }
+    // Only a live match in a room has anyone to tell.
+    if (PlayerProfile::isLiveMode && coop.IsInRoom && coop.IsInRoom() && coop.SendUpdateTankCount)
+        coop.SendUpdateTankCount(r.SmallTanks, r.FastTanks, r.BigTanks, r.ArmoredTanks);
+}
+
+void GameManager::RemoveTankReserve(int small, int big, int fast, int armored) {
+    SetText(SmallTankCountText, "X " + std::to_string(small));
+    SetText(FastTankCountText, "X " + std::to_string(fast));
+    SetText(BigTankCountText, "X " + std::to_string(big));
+    SetText(ArmoredTankCountText, "X " + std::to_string(armored));
+    if (PlayerProfile::isLiveMode && coop.IsInRoom && coop.IsInRoom() && coop.SendUpdateTankCount)
+        coop.SendUpdateTankCount(small, fast, big, armored);
+}
+
+void GameManager::RPC_UpdateTankCount(int small, int fast, int big, int armored) {
+    const std::array<std::tuple<const engine::Ref<engine::Text>*, const engine::Ref<GameObject>*, int>, 4>
+        kinds{{{&SmallTankCountText, &SmallTankCounterRef, small},
+               {&FastTankCountText, &FastTankCounterRef, fast},
+               {&BigTankCountText, &BigTankCounterRef, big},
+               {&ArmoredTankCountText, &ArmoredTankCounterRef, armored}}};
+    for (const auto& [text, icon, count] : kinds) {
+        SetText(*text, "X " + std::to_string(count));
+        SetActive(*icon, count != 0);
+        if (*text) (*text)->gameObject().SetActive(count != 0);
+    }
+}
+
+void GameManager::ActiveTanksInScene() {
+    ActiveTanks.clear();
+    if (director.EnemiesInScene)
+        for (const auto& enemy : director.EnemiesInScene())
+            if (enemy && !enemy->isDestroying()) ActiveTanks.push_back(enemy);
+    PlayerRef = {};
+    std::size_t next = 0;
+    // Only tank roots count: the weapon under a tank carries the same tag.
+    for (GameObject* object : engine::FindGameObjectsWithTag(kPlayerTag)) {
+        if (object->isDestroying() || !object->GetComponent<PlayeMovement>()) continue;
+        if (next >= PlayerRef.size()) break;
+        ActiveTanks.emplace_back(object);
+        PlayerRef[next++] = object;
+    }
+}
+
+void GameManager::ResetTanks() {
+    ObjectToBeDestroyedOnReload.clear();
+    for (GameObject* tank : engine::FindGameObjectsWithTag("Tank")) {
+        ObjectToBeDestroyedOnReload.emplace_back(tank);
+        if (engine::Transform* parent = tank->transform().parent()) engine::Destroy(parent->gameObject());
+    }
+}
+
+void GameManager::EnableToastPopup(bool show, const std::string& message) {
+    if (!show || !Convey_Text) return;
+    if (auto* panel = Convey_Text->transform().parent()) panel->gameObject().SetActive(true);
+    Convey_Text->text = message;
+}
+
+void GameManager::EnableBGMusic() {
+    if (MasterTracker::instance) MasterTracker::instance->EnableMusic = true;
+    PlayerProfile::Music(true);
+    SetActive(BackgroundMusic, true);
+    SetActive(MusicOnButtonRef, true);
+    SetActive(MusicOffButtonRef, false);
+}
+
+void GameManager::DisableBGMusic() {
+    if (MasterTracker::instance) MasterTracker::instance->EnableMusic = false;
+    PlayerProfile::Music(false);
+    SetActive(BackgroundMusic, false);
+    SetActive(MusicOnButtonRef, false);
+    SetActive(MusicOffButtonRef, true);
+}
+
+void GameManager::EnableSound() {
+    if (MasterTracker::instance) MasterTracker::instance->EnabledSound = true;
+    PlayerProfile::SoundFX(true);
+    SetActive(SoundOnButtonRef, true);
+    SetActive(SoundOffButtonRef, false);
+}
+
+void GameManager::DisableSound() {
+    if (MasterTracker::instance) MasterTracker::instance->EnabledSound = false;
+    PlayerProfile::SoundFX(false);
+    SetActive(SoundOnButtonRef, false);
+    SetActive(SoundOffButtonRef, true);
+}
+
+void GameManager::EnableVibration() { PlayerProfile::Vibration(true); }
+void GameManager::DisableVibration() { PlayerProfile::Vibration(false); }
+
+template <typename F>
+void GameManager::ForEachPlayer(F&& f) {
+    if (!engine::FindWithTag(kPlayerTag)) return;
+    for (const auto& entry : PlayerRef)
+        if (GameObject* tank = entry.get(); tank && !tank->isDestroying())
+            if (auto* movement = tank->GetComponent<PlayeMovement>()) f(*movement);
+}
+
+void GameManager::MoveRight() {
+    ForEachPlayer([](PlayeMovement& p) { p.MoveRight(); });
+}
+void GameManager::MoveLeft() {
+    ForEachPlayer([](PlayeMovement& p) { p.MoveLeft(); });
+}
+void GameManager::MoveUp() {
+    ForEachPlayer([](PlayeMovement& p) { p.MoveUp(); });
+}
+void GameManager::MoveDown() {
+    ForEachPlayer([](PlayeMovement& p) { p.MoveDown(); });
+}
+void GameManager::StopMove() {
+    ForEachPlayer([](PlayeMovement& p) { p.StopMove(); });
+}
+
+void GameManager::LevelCompleted(bool cleared) {
+    if (StageResult) return;  // a stage ends once
+    StageResult = cleared;
+    isGameOn = false;
+    Log::Info("[GameManager] stage {} {}", CurrentLevel, cleared ? "cleared" : "lost");
+    if (onLevelCompleted) onLevelCompleted(cleared);
+}
+
+void GameManager::ReturnToMenu() { engine::SceneManager::LoadScene(0); }
+
+void GameManager::GetCurrentLevelScore() { SetText(PauseMenuScore, std::to_string(CurrentLevelScore)); }
+
+void GameManager::SetFlag(const engine::Ref<GameObject>& object, const char* flag, bool value) {
+    if (!object) return;
+    if (auto* animator = object->GetComponentInChildren<engine::Animator>(true))
+        animator->SetBool(flag, value);
+}
+
+}  // namespace vexmoor

@@ -1,0 +1,159 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+class Animator;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace vexmoor {
+
+class PlayeMovement;
+
+// How many enemies of each kind the director still has to send.
+struct TankReserve {
+    int SmallTanks = 0, FastTanks = 0, BigTanks = 0, ArmoredTanks = 0;
+};
+
+// The battle scene's match controller: starts each stage, spawns the player's tank and counts its lives,
+// shows the enemy reserve and keeps the list of tanks on the field.
+class GameManager : public engine::Component {
+public:
+    static constexpr const char* kPlayerTag = "Player";
+    static constexpr float kStageStartWait = 0.5f;  // real seconds before the battlefield comes in
+    static constexpr float kSlideSeconds = 0.5f;
+    static constexpr float kShakeSeconds = 1.0f;
+    static constexpr float kShakeStrength = 1.2f;
+    static constexpr int kShakeVibrato = 10;
+    static constexpr float kShakeRandomness = 90;
+    static constexpr float kParkedHeight = 50;  // where a cleared battlefield waits, above the view
+    static constexpr float kStartSpeedFactor = 0.7f;
+    static constexpr int kLivesShown = 3;
+    static constexpr int kLevelsPerChapter = 3;  // the gate label's arithmetic assumes three
+
+    static inline engine::Ref<GameManager> instance;
+    static inline bool isRestart = false;
+
+    // What the enemy director, the stage end and co-op give the match; each is filled by its own layer.
+    // Empty hooks leave single player complete: the reserve comes from the stage's roster.
+    struct Director {
+        std::function<TankReserve()> RemainingTanks;
+        std::function<void()> InitalizeEnemy;
+        std::function<std::vector<engine::Ref<engine::GameObject>>()> EnemiesInScene;
+        std::function<void()> ResetSpawnPoints;  // "Spawning" false on every enemy spawn point
+        std::function<void(engine::GameObject&)> RetargetHunter;  // point a hunter at PlayerRef[0]
+    };
+    struct Coop {
+        std::function<bool()> IsInRoom;
+        std::function<bool()> IsMasterClient;
+        std::function<int()> RoomLivesTotal;
+        std::function<bool()> LocalPlayerHasLives;
+        std::function<void(int, int, int, int)> SendUpdateTankCount;  // small, fast, big, armored
+    };
+    static inline Director director;
+    static inline Coop coop;
+    // The level a "next" stage plays; the chapters layer fills it (until then the number stands as set).
+    static inline std::function<int()> NextLevelNumberToPlay;
+    // The chapter's first level number (the chapters layer may replace the shipped table's reading).
+    static inline std::function<std::optional<int>(int chapter)> ChapterFirstLevel;
+    // Told when a stage ends, with true for cleared; the stage end fills it.
+    static inline std::function<void(bool)> onLevelCompleted;
+
+    // Scene references.
+    engine::Ref<engine::GameObject> m_PlayerInfoPanel, m_DisconnectedPopup, PauseOverlayCanvas,
+        CheckpointPowerupPopup, CheckpointNumberPopup, m_PauseRestartButton;
+    std::array<engine::Ref<engine::GameObject>, 2> m_CoOpPlayerInfoPanel;
+    engine::Ref<engine::Text> Text_Ping, StageNumberText, GameOverText, StageNumberInGameText,
+        PauseMenuLevelNumber, PlayerCoinText, PauseMenuScore, Convey_Text, SmallTankCountText,
+        FastTankCountText, BigTankCountText, ArmoredTankCountText, GateNumberText, CheckpointNumberText;
+    engine::Ref<engine::GameObject> Grid_, TopCurtainImage, SmallTankCounterRef, FastTankCounterRef,
+        BigTankCounterRef, ArmoredTankCounterRef, MusicOnButtonRef, MusicOffButtonRef, SoundOnButtonRef,
+        SoundOffButtonRef, ArenaRef, EagleObjRef, PlayerSpawnPoint, PowerupRef, BackgroundMusic,
+        explosion_text, Gate;
+    std::vector<std::shared_ptr<const engine::Sprite>> AreaImages;
+    std::vector<engine::Ref<engine::Image>> PlayerTankReserveImage;
+    std::shared_ptr<const engine::Sprite> PlayerTankImage, PlayerTankDestroyedImage;
+
+    // Match state.
+    std::int32_t CurrentLevel = 0;
+    bool isGameOn = false;
+    bool isDead = false;
+    bool StageStart = false;
+    bool isNext = false;
+    bool isChapterCompleted = false;
+    std::int32_t BricksAroundDuration = 5, FreezeDuration = 5, ShieldDuration = 5;
+    bool isGrenadePowerUP = false, isTimerPowerActive = false, isShieldPowerActive = false,
+         isShovelPowerActive = false, isPowerUpActive = false;
+    std::int32_t PowerupID = 0;
+    std::int32_t LevelStars = 0, LevelXP = 0, LevelCoins = 0, LevelKillStreak = 0, HighestKillStreak = 0;
+    std::int32_t CurrentLevelScore = 0;
+    std::vector<engine::Ref<engine::GameObject>> ActiveTanks;
+    std::array<engine::Ref<engine::GameObject>, 2> PlayerRef;
+    std::map<std::string, std::vector<std::int32_t>> listDicIDs;
+    std::int32_t GateNumber = 0;
+    bool isCheckPoint = false;
+    std::int32_t iNumebrOfPlayerReady = 0;
+    bool isNextRestartButtonHide = false;
+    std::int32_t RemoveTankReserveCounter = 0, powerup_counter = 0;
+    float GameOverPositionY = 0;
+    std::vector<engine::Ref<engine::GameObject>> ObjectToBeDestroyedOnReload;
+    std::optional<bool> StageResult;  // how the last stage ended: true cleared, false lost
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    virtual void BeginGame();
+    void SpawnPlayer();
+    void UpdatePlayerLives(int lives);
+    void UpdateTankReserve();
+    void RemoveTankReserve(int small, int big, int fast, int armored);
+    void RPC_UpdateTankCount(int small, int fast, int big, int armored);
+    void ActiveTanksInScene();
+    void ResetTanks();
+    void EnableToastPopup(bool show, const std::string& message);
+    void EnableBGMusic();
+    void DisableBGMusic();
+    void EnableSound();
+    void DisableSound();
+    void EnableVibration();
+    void DisableVibration();
+    void MoveRight();
+    void MoveLeft();
+    void MoveUp();
+    void MoveDown();
+    void StopMove();
+
+    // The end of a stage. Ends the match now; the revive offer, the end screens and the next stage hang
+    // on onLevelCompleted.
+    void LevelCompleted(bool cleared);
+    void ReturnToMenu();
+
+    // Scores of the kills so far; the scoring layer keeps the full rule.
+    void GetCurrentLevelScore();
+
+    // The reserve as it stands: the director's, or the roster of the stage just built.
+    TankReserve Reserve() const;
+
+private:
+    engine::Routine StageStartRoutine();
+    void SetGateLabel();
+    void ShowPlayerTanks(int n);
+    template <typename F>
+    void ForEachPlayer(F&& f);
+    void SetFlag(const engine::Ref<engine::GameObject>& object, const char* flag, bool value);
+};
+
+}  // namespace vexmoor

@@ -1,0 +1,16 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/render/Sprite.h"
+
+namespace vexmoor {
+
+// The battlefield's art is drawn at 16 pixels per cell; one world unit is one cell.
+inline constexpr float kPixelsPerCell = 16;
+
+// A shipped sprite ("tanks/player_0_0", under resources/sprites/) at the battlefield's scale; null,
+// logged, when missing.
+std::shared_ptr<const engine::Sprite> BattleSprite(const std::string& name);
+
+}  // namespace vexmoor

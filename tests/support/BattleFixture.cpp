@@ -1,0 +1,156 @@
+#include "support/BattleFixture.h"
+
+#include "engine/core/Objects.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Tilemap.h"
+#include "game/battlefield/MapGenerator.h"
+#include "game/combat/Eagle.h"
+#include "game/combat/Health.h"
+#include "game/combat/Movement.h"
+#include "game/combat/PlayeMovement.h"
+#include "game/combat/WeaponController.h"
+#include "game/match/GameManager.h"
+#include "game/match/MasterTracker.h"
+#include "game/match/StateManager.h"
+#include "game/prefabs/TankPrefabs.h"
+#include "game/scenes/TankScene.h"
+#include "support/RosterFixture.h"
+
+namespace vexmoor::test {
+
+namespace {
+
+constexpr int kBoundaryCode = 9;
+
+void ResetMatchHooks() {
+    GameManager::director = {};
+    GameManager::coop = {};
+    GameManager::ChapterFirstLevel = {};
+    GameManager::NextLevelNumberToPlay = {};
+    PlayeMovement::TutorialStep = {};
+    PlayeMovement::TutorialStep2 = {};
+    PlayeMovement::SendPlayerFire = {};
+    GameManager::onLevelCompleted = {};
+    GameManager::isRestart = false;
+    Health::onEnemyDestroyed = {};
+    Health::onCoopPlayerDamaged = {};
+    Movement::TutorialKills = {};
+    WeaponController::TutorialStep = {};
+    WeaponController::TutorialFired = {};
+    Eagle::SetReviewHeader = {};
+    MasterTracker::ResetToInitial();
+}
+
+std::string StageLayout(const CellCodes& cells, bool ring) {
+    std::map<int, int> codes;
+    if (ring)
+        for (engine::Vector2Int c : {engine::Vector2Int{-3, -14},
+                                     {-3, -13},
+                                     {-3, -12},
+                                     {-2, -12},
+                                     {-1, -12},
+                                     {0, -12},
+                                     {0, -13},
+                                     {0, -14}})
+            codes[LayoutIndexOf(c)] = 1;
+    for (const auto& [cell, code] : cells)
+        codes[LayoutIndexOf(cell)] = code;
+    return Layout(codes);
+}
+
+}  // namespace
+
+BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType) {
+    ResetMatchHooks();
+    StateManager::level_type = levelType;
+    RecordFields fields;
+    fields.id = "\"" + std::to_string(level) + "\"";
+    fields.layout = StageLayout(cells, withEagleRing);
+    fields.sly = "{\"campaign\": 0}";
+    data.WriteAsset("TankLevels.json", Roster({Record(fields)}));
+    data.WriteAsset("DailyLevel.json", Roster({Record(fields)}));
+    MasterTracker::LevelNumber = level;
+    StateManager::level_id = std::to_string(level);
+    engine_ = std::make_unique<TestEngine>();
+    engine_->engine().scenes().Register(kTankSceneName, BuildTankScene);
+    RegisterTankPrefabs(engine_->engine().prefabs());
+    engine::SceneManager::LoadScene(kTankSceneName);
+    engine_->Frame();  // the load
+    engine_->Frame();  // the scene's Start
+}
+
+BattleFixture::~BattleFixture() {
+    engine_.reset();
+    engine::Input::Reset();
+    ResetMatchHooks();
+}
+
+GameManager& BattleFixture::match() { return *GameManager::instance; }
+MapGenerator& BattleFixture::map() { return *MapGenerator::instance; }
+
+PlayeMovement* BattleFixture::player() {
+    for (PlayeMovement* p : engine::FindObjectsOfType<PlayeMovement>(true))
+        if (!p->gameObject().isDestroying()) return p;
+    return nullptr;
+}
+
+PlayeMovement& BattleFixture::UntilPlayer() {
+    RunUntil([&] { return player() && player()->isActiveAndEnabled(); });
+    PlayeMovement* p = player();
+    if (!p) throw std::runtime_error("the player's tank never came");
+    t().Frame();
+    return *p;
+}
+
+void BattleFixture::Key(engine::KeyCode key, bool down) {
+    engine::InputEvent e{};
+    e.type = down ? engine::InputEvent::Type::KeyDown : engine::InputEvent::Type::KeyUp;
+    e.key = key;
+    t().engine().Inject(e);
+}
+
+void BattleFixture::Place(PlayeMovement& tank, engine::Vector3 vertex) {
+    tank.StopAllCoroutines();
+    tank.isMoving = false;
+    tank.transform().SetPosition(vertex);
+    tank.LookAtDirection(TargetDirection::Up);
+}
+
+void BattleFixture::Paint(engine::Vector2Int cell, int code) {
+    MapGenerator& m = map();
+    for (auto* layer :
+         {&m.BrickTilemap, &m.SteelTilemap, &m.GrassTilemap, &m.WaterTilemap, &m.BoundaryTilemap})
+        if (*layer) (*layer)->ClearTile(cell);
+    switch (code) {
+        case MapGenerator::kBrick:
+            m.BrickTilemap->SetTile(cell, m.BrickTile);
+            break;
+        case MapGenerator::kSteel:
+            m.SteelTilemap->SetTile(cell, m.SteelTile);
+            break;
+        case MapGenerator::kGrass:
+            m.GrassTilemap->SetTile(cell, m.GrassTile);
+            break;
+        case MapGenerator::kWater:
+            m.WaterTilemap->SetTile(cell, m.WaterTile);
+            break;
+        case kBoundaryCode:
+            m.BoundaryTilemap->SetTile(cell, m.BoundaryTile);
+            break;
+        default:
+            break;
+    }
+}
+
+int BattleFixture::CodeAt(engine::Vector2Int cell) {
+    MapGenerator& m = map();
+    if (m.SteelTilemap->GetTile(cell) == m.SteelTile.get()) return MapGenerator::kSteel;
+    if (m.BrickTilemap->GetTile(cell) == m.BrickTile.get()) return MapGenerator::kBrick;
+    if (m.WaterTilemap->GetTile(cell) == m.WaterTile.get()) return MapGenerator::kWater;
+    if (m.GrassTilemap->GetTile(cell) == m.GrassTile.get()) return MapGenerator::kGrass;
+    return MapGenerator::kEmpty;
+}
+
+}  // namespace vexmoor::test
