@@ -13,17 +13,28 @@ constexpr std::size_t kMaxLength = std::numeric_limits<std::uint16_t>::max();
 
 const char* ToString(DecodeError error) {
     switch (error) {
-        case DecodeError::None: return "none";
-        case DecodeError::Truncated: return "truncated";
-        case DecodeError::BadTag: return "unknown tag";
-        case DecodeError::BadBool: return "bad bool";
-        case DecodeError::BadFloat: return "non-finite float";
-        case DecodeError::BadText: return "text is not UTF-8";
-        case DecodeError::TooLong: return "too long";
-        case DecodeError::TooDeep: return "nested too deep";
-        case DecodeError::DuplicateKey: return "duplicate key";
-        case DecodeError::OutOfRange: return "out of range";
-        case DecodeError::TrailingBytes: return "trailing bytes";
+        case DecodeError::None:
+            return "none";
+        case DecodeError::Truncated:
+            return "truncated";
+        case DecodeError::BadTag:
+            return "unknown tag";
+        case DecodeError::BadBool:
+            return "bad bool";
+        case DecodeError::BadFloat:
+            return "non-finite float";
+        case DecodeError::BadText:
+            return "text is not UTF-8";
+        case DecodeError::TooLong:
+            return "too long";
+        case DecodeError::TooDeep:
+            return "nested too deep";
+        case DecodeError::DuplicateKey:
+            return "duplicate key";
+        case DecodeError::OutOfRange:
+            return "out of range";
+        case DecodeError::TrailingBytes:
+            return "trailing bytes";
     }
     return "?";
 }
@@ -69,10 +80,12 @@ void Writer::u16(std::uint16_t v) {
     out_.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 void Writer::u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 void Writer::u64(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 8; ++i)
+        out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 void Writer::f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
 
@@ -159,14 +172,16 @@ std::uint16_t Reader::u16() {
 std::uint32_t Reader::u32() {
     if (!need(4)) return 0;
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(in_[pos_ + i]) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(in_[pos_ + i]) << (8 * i);
     pos_ += 4;
     return v;
 }
 std::uint64_t Reader::u64() {
     if (!need(8)) return 0;
     std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(in_[pos_ + i]) << (8 * i);
+    for (int i = 0; i < 8; ++i)
+        v |= static_cast<std::uint64_t>(in_[pos_ + i]) << (8 * i);
     pos_ += 8;
     return v;
 }
@@ -208,7 +223,8 @@ std::string Reader::string() {
 Bytes Reader::bytes() {
     const std::size_t n = length(limits_.maxBytes);
     if (!need(n)) return {};
-    Bytes b(in_.begin() + static_cast<std::ptrdiff_t>(pos_), in_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+    Bytes b(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
+            in_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
     pos_ += n;
     return b;
 }
@@ -221,9 +237,12 @@ Value Reader::valueAt(std::size_t depth) {
     const std::uint8_t tag = u8();
     if (!ok()) return {};
     switch (static_cast<ValueKind>(tag)) {
-        case ValueKind::Int: return Value(i32());
-        case ValueKind::Bool: return Value(boolean());
-        case ValueKind::String: return Value(string());
+        case ValueKind::Int:
+            return Value(i32());
+        case ValueKind::Bool:
+            return Value(boolean());
+        case ValueKind::String:
+            return Value(string());
         case ValueKind::Vector: {
             Vec3 v;
             v.x = f32(), v.y = f32(), v.z = f32();
@@ -234,14 +253,17 @@ Value Reader::valueAt(std::size_t depth) {
             q.x = f32(), q.y = f32(), q.z = f32(), q.w = f32();
             return Value(q);
         }
-        case ValueKind::Bytes: return Value(bytes());
+        case ValueKind::Bytes:
+            return Value(bytes());
         case ValueKind::Table:
             if (depth + 1 > limits_.maxDepth) break;
             return Value(tableAt(depth + 1));
         case ValueKind::Array:
             if (depth + 1 > limits_.maxDepth) break;
             return Value(arrayAt(depth + 1));
-        default: fail(DecodeError::BadTag); return {};
+        default:
+            fail(DecodeError::BadTag);
+            return {};
     }
     fail(DecodeError::TooDeep);
     return {};
@@ -268,7 +290,8 @@ Array Reader::arrayAt(std::size_t depth) {
         return {};
     }
     a.reserve(n);
-    for (std::size_t i = 0; i < n && ok(); ++i) a.push_back(valueAt(depth));
+    for (std::size_t i = 0; i < n && ok(); ++i)
+        a.push_back(valueAt(depth));
     return ok() ? a : Array{};
 }
 

@@ -15,10 +15,10 @@ namespace net {
 // Bounds a decoder holds untrusted input to. The client reads the server's messages with the defaults;
 // the server tightens them from its settings.
 struct DecodeLimits {
-    std::size_t maxString = 1024;   // bytes of a string or a table key
-    std::size_t maxBytes = 4096;    // bytes of a byte array
-    std::size_t maxItems = 256;     // entries of one table or array
-    std::size_t maxDepth = 4;       // tables and arrays inside each other
+    std::size_t maxString = 1024;  // bytes of a string or a table key
+    std::size_t maxBytes = 4096;   // bytes of a byte array
+    std::size_t maxItems = 256;    // entries of one table or array
+    std::size_t maxDepth = 4;      // tables and arrays inside each other
 };
 
 enum class DecodeError : std::uint8_t {

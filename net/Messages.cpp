@@ -22,11 +22,13 @@ void Put(Writer& w, ErrorCode v) { w.u8(static_cast<std::uint8_t>(v)); }
 void Put(Writer& w, DisconnectCause v) { w.u32(static_cast<std::uint32_t>(v)); }
 void Put(Writer& w, const StringList& v) {
     w.u16(static_cast<std::uint16_t>(v.size()));
-    for (const auto& s : v) w.string(s);
+    for (const auto& s : v)
+        w.string(s);
 }
 void Put(Writer& w, const PlayerList& v) {
     w.u16(static_cast<std::uint16_t>(v.size()));
-    for (const auto& p : v) w.i32(p.number), w.table(p.properties);
+    for (const auto& p : v)
+        w.i32(p.number), w.table(p.properties);
 }
 
 void Take(Reader& r, std::uint8_t& v) { v = r.u8(); }
@@ -76,10 +78,10 @@ void Take(Reader& r, PlayerList& v) {
 #define VEXMOOR_FIELD_PUT(type, name) Put(w, m.name);
 #define VEXMOOR_FIELD_TAKE(type, name) Take(r, m.name);
 #define VEXMOOR_MESSAGE_PUT(name, id, dir, fields) \
-    void Put(Writer& w, const name& m) {              \
-        w.u8(name::kId);                              \
-        (void)m;                                      \
-        fields                                        \
+    void Put(Writer& w, const name& m) {           \
+        w.u8(name::kId);                           \
+        (void)m;                                   \
+        fields                                     \
     }
 VEXMOOR_ROOM_MESSAGES(VEXMOOR_MESSAGE_PUT, VEXMOOR_FIELD_PUT)
 #undef VEXMOOR_MESSAGE_PUT
@@ -114,7 +116,8 @@ Decoded Decode(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) 
     }
         VEXMOOR_ROOM_MESSAGES(VEXMOOR_MESSAGE_CASE, VEXMOOR_FIELD_TAKE)
 #undef VEXMOOR_MESSAGE_CASE
-        default: return {std::monostate{}, DecodeError::BadTag};
+        default:
+            return {std::monostate{}, DecodeError::BadTag};
     }
     r.finish();
     if (!r.ok()) return {std::monostate{}, r.error()};

@@ -25,25 +25,25 @@ enum class CallTarget : std::uint8_t { Others, OthersBuffered, AllBuffered, Coun
 
 enum class ErrorCode : std::uint8_t {
     Ok,
-    NoMatch,          // join random: no open room matches the filter
+    NoMatch,  // join random: no open room matches the filter
     RoomNotFound,
     RoomFull,
     RoomClosed,
     NameTaken,
     BadFilter,
-    BadRequest,       // a field the server checks is out of its range
+    BadRequest,  // a field the server checks is out of its range
     NotInRoom,
     AlreadyInRoom,
-    NotAllowed,       // the sender may not act on that view or player
-    LimitReached,     // a size limit of the server's settings
-    NotConnected,     // an operation before the handshake
+    NotAllowed,    // the sender may not act on that view or player
+    LimitReached,  // a size limit of the server's settings
+    NotConnected,  // an operation before the handshake
     Count
 };
 
 // Why a connection ended; the server sends it as ENet's disconnect data, the client adds its own causes.
 enum class DisconnectCause : std::uint32_t {
     None,
-    ClientRequest,      // this client disconnected
+    ClientRequest,  // this client disconnected
     ServerShutdown,
     ProtocolMismatch,
     RateLimited,        // the client sent more than its rate for too long

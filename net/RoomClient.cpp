@@ -10,9 +10,9 @@ namespace {
 constexpr std::chrono::milliseconds kKeepAlivePeriod{20};
 
 std::uint64_t NowMicros() {
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
 }
 }  // namespace
 
@@ -28,7 +28,8 @@ RoomClient::~RoomClient() {
 }
 
 void RoomClient::AddListener(RoomListener* listener) {
-    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
 }
 void RoomClient::RemoveListener(RoomListener* listener) { std::erase(listeners_, listener); }
 
@@ -109,17 +110,20 @@ void RoomClient::LeaveRoom() {
 void RoomClient::SetPlayerProperties(std::int32_t player, const Table& changes) {
     std::lock_guard lock(mutex_);
     if (player == localNumber_ || !InRoom()) {
-        for (const auto& [key, value] : changes) localProperties_[key] = value;
+        for (const auto& [key, value] : changes)
+            localProperties_[key] = value;
     }
     if (RoomPlayer* p = Find(player)) {
-        for (const auto& [key, value] : changes) p->properties[key] = value;
+        for (const auto& [key, value] : changes)
+            p->properties[key] = value;
     }
     if (InRoom()) SendLocked(net::SetPlayerProperties{player, changes});
 }
 
 void RoomClient::SetRoomProperties(const Table& changes) {
     std::lock_guard lock(mutex_);
-    for (const auto& [key, value] : changes) roomProperties_[key] = value;
+    for (const auto& [key, value] : changes)
+        roomProperties_[key] = value;
     if (InRoom()) SendLocked(net::SetRoomProperties{changes});
 }
 
@@ -210,7 +214,8 @@ void RoomClient::Pump() {
                 Drop(cause);
                 return;
             }
-            default: break;
+            default:
+                break;
         }
     }
     if (host_ != nullptr && !transportUp_ &&
@@ -224,7 +229,8 @@ void RoomClient::Service() {
         std::lock_guard lock(mutex_);
         Pump();
         const auto now = Clock::now();
-        if (transportUp_ && IsConnected() && now - lastPing_ > std::chrono::milliseconds(settings_.pingIntervalMs)) {
+        if (transportUp_ && IsConnected() &&
+            now - lastPing_ > std::chrono::milliseconds(settings_.pingIntervalMs)) {
             lastPing_ = now;
             Send(peer_, Ping{NowMicros()});
         }
@@ -284,7 +290,8 @@ void RoomClient::DeliverMessage(Message& message) {
                 localNumber_ = m.you;
                 masterNumber_ = m.master;
                 roomProperties_ = m.properties;
-                for (auto& p : m.players) players_.push_back({p.number, std::move(p.properties)});
+                for (auto& p : m.players)
+                    players_.push_back({p.number, std::move(p.properties)});
                 if (const RoomPlayer* self = FindPlayer(localNumber_)) localProperties_ = self->properties;
                 Each([](RoomListener& l) { l.OnJoinedRoom(); });
             } else if constexpr (std::is_same_v<M, OperationFailed>) {
@@ -326,9 +333,11 @@ void RoomClient::DeliverMessage(Message& message) {
                 if (!InRoom() || p == nullptr) return;
                 // Our own change is already in our copy; applying the echo could undo a newer one.
                 if (m.sender != localNumber_) {
-                    for (const auto& [key, value] : m.changes) p->properties[key] = value;
+                    for (const auto& [key, value] : m.changes)
+                        p->properties[key] = value;
                     if (m.target == localNumber_) {
-                        for (const auto& [key, value] : m.changes) localProperties_[key] = value;
+                        for (const auto& [key, value] : m.changes)
+                            localProperties_[key] = value;
                     }
                 }
                 const RoomPlayer target = *p;
@@ -336,14 +345,16 @@ void RoomClient::DeliverMessage(Message& message) {
             } else if constexpr (std::is_same_v<M, RoomPropertiesChanged>) {
                 if (!InRoom()) return;
                 if (m.sender != localNumber_) {
-                    for (const auto& [key, value] : m.changes) roomProperties_[key] = value;
+                    for (const auto& [key, value] : m.changes)
+                        roomProperties_[key] = value;
                 }
                 Each([&](RoomListener& l) { l.OnRoomPropertiesChanged(m.changes); });
             } else if constexpr (std::is_same_v<M, net::RemoteCall>) {
                 if (InRoom()) Each([&](RoomListener& l) { l.OnRemoteCall(m); });
             } else if constexpr (std::is_same_v<M, net::Instantiate>) {
                 if (!InRoom()) return;
-                if (ViewOwner(m.view) == 0) nextRoomViewIndex_ = std::max(nextRoomViewIndex_, ViewIndex(m.view) + 1);
+                if (ViewOwner(m.view) == 0)
+                    nextRoomViewIndex_ = std::max(nextRoomViewIndex_, ViewIndex(m.view) + 1);
                 Each([&](RoomListener& l) { l.OnInstantiate(m); });
             } else if constexpr (std::is_same_v<M, net::Destroy>) {
                 if (InRoom()) Each([&](RoomListener& l) { l.OnDestroy(m); });

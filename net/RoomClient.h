@@ -38,7 +38,7 @@ struct RoomPlayer {
 };
 
 struct RoomOptions {
-    std::string name;  // empty: the server chooses one
+    std::string name;             // empty: the server chooses one
     std::uint8_t maxPlayers = 0;  // 0: the server's limit
     bool isOpen = true;
     bool isVisible = true;
@@ -118,7 +118,9 @@ public:
     void Service();
 
     ClientState state() const { return state_; }
-    bool IsConnected() const { return state_ != ClientState::Disconnected && state_ != ClientState::Connecting; }
+    bool IsConnected() const {
+        return state_ != ClientState::Disconnected && state_ != ClientState::Connecting;
+    }
     bool InRoom() const { return state_ == ClientState::InRoom; }
     const std::string& region() const { return region_; }
     int ping() const;  // milliseconds

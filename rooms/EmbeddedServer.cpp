@@ -2,7 +2,8 @@
 
 namespace rooms {
 
-std::unique_ptr<EmbeddedServer> EmbeddedServer::StartIfFree(const std::string& address, ServerSettings settings) {
+std::unique_ptr<EmbeddedServer> EmbeddedServer::StartIfFree(const std::string& address,
+                                                            ServerSettings settings) {
     const auto endpoint = net::ParseEndpoint(address);
     if (!endpoint || !net::IsLoopback(*endpoint)) return nullptr;
     auto server = std::make_unique<RoomServer>(std::move(settings));

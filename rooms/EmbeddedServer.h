@@ -17,7 +17,8 @@ public:
     // Starts a server on `address` when it is a loopback address that no one serves yet; otherwise
     // (another address, or the port already taken, most likely by a running server) returns null and
     // the game connects to whatever is there.
-    static std::unique_ptr<EmbeddedServer> StartIfFree(const std::string& address, ServerSettings settings = {});
+    static std::unique_ptr<EmbeddedServer> StartIfFree(const std::string& address,
+                                                       ServerSettings settings = {});
 
     ~EmbeddedServer();  // stops and joins the thread
     EmbeddedServer(const EmbeddedServer&) = delete;

@@ -25,7 +25,8 @@ private:
         if (error_.empty()) error_ = what + " at " + std::to_string(pos_);
     }
     void Skip() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
+            ++pos_;
     }
     static bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
     // Consumes a whole keyword (not the prefix of a longer word).
@@ -46,12 +47,14 @@ private:
 
     std::int32_t Or(std::size_t depth) {
         std::int32_t left = And(depth);
-        while (error_.empty() && Keyword("OR")) left = Add({Op::Or, {}, {}, left, And(depth)});
+        while (error_.empty() && Keyword("OR"))
+            left = Add({Op::Or, {}, {}, left, And(depth)});
         return left;
     }
     std::int32_t And(std::size_t depth) {
         std::int32_t left = Not(depth);
-        while (error_.empty() && Keyword("AND")) left = Add({Op::And, {}, {}, left, Not(depth)});
+        while (error_.empty() && Keyword("AND"))
+            left = Add({Op::And, {}, {}, left, Not(depth)});
         return left;
     }
     std::int32_t Not(std::size_t depth) {
@@ -155,17 +158,19 @@ std::variant<LobbyFilter, std::string> LobbyFilter::Parse(std::string_view text)
     return FilterParser(text).Run();
 }
 
-bool LobbyFilter::Matches(const FilterSlots& slots) const {
-    return root_ < 0 || Eval(root_, slots);
-}
+bool LobbyFilter::Matches(const FilterSlots& slots) const { return root_ < 0 || Eval(root_, slots); }
 
 bool LobbyFilter::Eval(std::int32_t index, const FilterSlots& slots) const {
     const Node& n = nodes_[static_cast<std::size_t>(index)];
     switch (n.op) {
-        case Op::And: return Eval(n.a, slots) && Eval(n.b, slots);
-        case Op::Or: return Eval(n.a, slots) || Eval(n.b, slots);
-        case Op::Not: return !Eval(n.a, slots);
-        default: break;
+        case Op::And:
+            return Eval(n.a, slots) && Eval(n.b, slots);
+        case Op::Or:
+            return Eval(n.a, slots) || Eval(n.b, slots);
+        case Op::Not:
+            return !Eval(n.a, slots);
+        default:
+            break;
     }
     auto read = [&slots](const Operand& o) -> std::optional<std::int32_t> {
         return o.isSlot ? slots[static_cast<std::size_t>(o.value)] : std::optional<std::int32_t>(o.value);
@@ -173,13 +178,20 @@ bool LobbyFilter::Eval(std::int32_t index, const FilterSlots& slots) const {
     const auto l = read(n.left), r = read(n.right);
     if (!l || !r) return false;
     switch (n.op) {
-        case Op::Eq: return *l == *r;
-        case Op::Ne: return *l != *r;
-        case Op::Lt: return *l < *r;
-        case Op::Gt: return *l > *r;
-        case Op::Le: return *l <= *r;
-        case Op::Ge: return *l >= *r;
-        default: return false;
+        case Op::Eq:
+            return *l == *r;
+        case Op::Ne:
+            return *l != *r;
+        case Op::Lt:
+            return *l < *r;
+        case Op::Gt:
+            return *l > *r;
+        case Op::Le:
+            return *l <= *r;
+        case Op::Ge:
+            return *l >= *r;
+        default:
+            return false;
     }
 }
 

@@ -38,7 +38,7 @@ private:
     };
     struct Node {
         Op op = Op::Eq;
-        Operand left, right;       // comparisons
+        Operand left, right;          // comparisons
         std::int32_t a = -1, b = -1;  // child nodes of AND, OR (a, b) and NOT (a)
     };
     friend class FilterParser;

@@ -64,15 +64,20 @@ std::size_t RoomServer::Poll(std::uint32_t timeoutMs) {
     while (result > 0) {
         ++handled;
         switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
-            case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(event.peer); break;
+            case ENET_EVENT_TYPE_CONNECT:
+                OnConnect(event.peer);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                OnDisconnect(event.peer);
+                break;
             case ENET_EVENT_TYPE_RECEIVE: {
                 const auto it = clients_.find(event.peer);
                 if (it != clients_.end()) OnReceive(*it->second, *event.packet);
                 enet_packet_destroy(event.packet);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         result = enet_host_check_events(host_, &event);
     }
@@ -116,9 +121,11 @@ bool RoomServer::TakeToken(Client& client) {
     const double elapsed = std::chrono::duration<double>(now - client.refilled).count();
     client.refilled = now;
     client.tokens = std::min(settings_.rateBurst, client.tokens + elapsed * settings_.rateMessagesPerSecond);
+    // An overload ends only when the bucket has refilled to half: a flood that gets the odd message
+    // through as tokens trickle in is still a flood.
+    if (client.tokens >= settings_.rateBurst / 2) client.overloadSince.reset();
     if (client.tokens >= 1) {
         client.tokens -= 1;
-        client.overloadSince.reset();
         return true;
     }
     ++stats_.rateDropped;
@@ -134,7 +141,8 @@ void RoomServer::Bad(Client& client) {
     const auto now = Clock::now();
     client.badTimes.push_back(now);
     const auto window = std::chrono::duration<double>(settings_.badMessageWindowSeconds);
-    while (!client.badTimes.empty() && now - client.badTimes.front() > window) client.badTimes.pop_front();
+    while (!client.badTimes.empty() && now - client.badTimes.front() > window)
+        client.badTimes.pop_front();
     if (client.badTimes.size() > settings_.maxBadMessages) {
         Kick(client, net::DisconnectCause::MalformedMessages, "too many unreadable messages");
     }
@@ -150,7 +158,8 @@ void RoomServer::Kick(Client& client, net::DisconnectCause cause, const std::str
     enet_peer_disconnect_later(client.peer, static_cast<enet_uint32>(cause));
 }
 
-void RoomServer::Fail(Client& client, std::uint8_t operation, net::ErrorCode code, const std::string& message) {
+void RoomServer::Fail(Client& client, std::uint8_t operation, net::ErrorCode code,
+                      const std::string& message) {
     net::Send(client.peer, net::OperationFailed{operation, code, message});
 }
 
@@ -185,11 +194,13 @@ bool RoomServer::ValidName(const std::string& name) const {
     return !name.empty() && name.size() <= settings_.maxKeyBytes;
 }
 
-std::optional<net::ErrorCode> RoomServer::CheckChanges(const net::Table& current, const net::Table& changes) const {
+std::optional<net::ErrorCode> RoomServer::CheckChanges(const net::Table& current,
+                                                       const net::Table& changes) const {
     std::size_t added = 0;
     for (const auto& [key, value] : changes) {
         if (!ValidName(key)) return net::ErrorCode::BadRequest;
-        if (value.kind() == net::ValueKind::String && value.get<std::string>()->size() > settings_.maxStringBytes) {
+        if (value.kind() == net::ValueKind::String &&
+            value.get<std::string>()->size() > settings_.maxStringBytes) {
             return net::ErrorCode::LimitReached;
         }
         if (!current.contains(key)) ++added;
@@ -215,7 +226,8 @@ void RoomServer::Handle(Client& c, const net::Hello& m) {
 
 void RoomServer::Handle(Client& c, const net::JoinLobby& m) {
     if (c.room != nullptr) return Fail(c, m.kId, net::ErrorCode::AlreadyInRoom, "leave the room first");
-    if (m.lobby.size() > settings_.maxKeyBytes) return Fail(c, m.kId, net::ErrorCode::BadRequest, "lobby name");
+    if (m.lobby.size() > settings_.maxKeyBytes)
+        return Fail(c, m.kId, net::ErrorCode::BadRequest, "lobby name");
     c.lobby = m.lobby;
     c.lobbyKind = m.lobby.empty() ? net::LobbyKind::Default : m.kind;
     net::Send(c.peer, net::LobbyJoined{c.lobby, c.lobbyKind});
@@ -235,7 +247,8 @@ void RoomServer::Handle(Client& c, const net::CreateRoom& m) {
     }
     std::string name = m.name;
     if (name.empty()) {
-        do name = "room-" + std::to_string(++roomSequence_);
+        do
+            name = "room-" + std::to_string(++roomSequence_);
         while (rooms_.contains(RoomKey(c.app, name)));
     }
     const std::string key = RoomKey(c.app, name);
@@ -247,7 +260,8 @@ void RoomServer::Handle(Client& c, const net::CreateRoom& m) {
     room->app = c.app;
     room->lobby = m.lobby;
     room->lobbyKind = m.lobby.empty() ? net::LobbyKind::Default : m.lobbyKind;
-    room->maxPlayers = m.maxPlayers == 0 ? static_cast<std::uint8_t>(settings_.maxPlayersPerRoom) : m.maxPlayers;
+    room->maxPlayers =
+        m.maxPlayers == 0 ? static_cast<std::uint8_t>(settings_.maxPlayersPerRoom) : m.maxPlayers;
     room->isOpen = m.isOpen;
     room->isVisible = m.isVisible;
     room->properties = m.properties;
@@ -280,7 +294,8 @@ void RoomServer::Handle(Client& c, const net::JoinRandomRoom& m) {
             return Fail(c, m.kId, net::ErrorCode::BadFilter, "filters need a lobby of SQL-filter type");
         }
         auto parsed = LobbyFilter::Parse(m.filter);
-        if (auto* error = std::get_if<std::string>(&parsed)) return Fail(c, m.kId, net::ErrorCode::BadFilter, *error);
+        if (auto* error = std::get_if<std::string>(&parsed))
+            return Fail(c, m.kId, net::ErrorCode::BadFilter, *error);
         filter = std::get<LobbyFilter>(std::move(parsed));
     }
     if (const auto error = CheckChanges(c.properties, m.playerProperties)) {
@@ -303,7 +318,8 @@ void RoomServer::Handle(Client& c, const net::JoinRandomRoom& m) {
                 }
                 const auto it = room.properties.find(name);
                 if (it != room.properties.end()) {
-                    if (const auto* v = it->second.get<std::int32_t>()) slots[static_cast<std::size_t>(i)] = *v;
+                    if (const auto* v = it->second.get<std::int32_t>())
+                        slots[static_cast<std::size_t>(i)] = *v;
                 }
             }
             if (!filter->Matches(slots)) continue;
@@ -329,7 +345,8 @@ void RoomServer::Handle(Client& c, const net::SetPlayerProperties& m) {
         // Outside a room a client may only shape its own properties, which it brings into the next room.
         if (m.target != 0 && m.target != c.number) return Fail(c, m.kId, net::ErrorCode::NotInRoom, "");
         if (const auto error = CheckChanges(c.properties, m.changes)) return Fail(c, m.kId, *error, "");
-        for (const auto& [key, value] : m.changes) c.properties[key] = value;
+        for (const auto& [key, value] : m.changes)
+            c.properties[key] = value;
         return;
     }
     Room& room = *c.room;
@@ -341,7 +358,8 @@ void RoomServer::Handle(Client& c, const net::SetPlayerProperties& m) {
     }
     Client& target = **it;
     if (const auto error = CheckChanges(target.properties, m.changes)) return Fail(c, m.kId, *error, "");
-    for (const auto& [key, value] : m.changes) target.properties[key] = value;
+    for (const auto& [key, value] : m.changes)
+        target.properties[key] = value;
     SendTo(room.members, nullptr, Bytes(net::PlayerPropertiesChanged{c.number, m.target, m.changes}),
            net::kReliableChannel);
 }
@@ -350,8 +368,10 @@ void RoomServer::Handle(Client& c, const net::SetRoomProperties& m) {
     if (c.room == nullptr) return Fail(c, m.kId, net::ErrorCode::NotInRoom, "");
     Room& room = *c.room;
     if (const auto error = CheckChanges(room.properties, m.changes)) return Fail(c, m.kId, *error, "");
-    for (const auto& [key, value] : m.changes) room.properties[key] = value;
-    SendTo(room.members, nullptr, Bytes(net::RoomPropertiesChanged{c.number, m.changes}), net::kReliableChannel);
+    for (const auto& [key, value] : m.changes)
+        room.properties[key] = value;
+    SendTo(room.members, nullptr, Bytes(net::RoomPropertiesChanged{c.number, m.changes}),
+           net::kReliableChannel);
 }
 
 bool RoomServer::Allowed(const Room& room, const Client& client, std::int32_t view, Access access) const {
@@ -392,10 +412,12 @@ void RoomServer::Handle(Client& c, net::Instantiate m) {
     Room& room = *c.room;
     const std::int32_t owner = net::ViewOwner(m.view);
     const bool ownRange = owner == c.number && net::ViewIndex(m.view) > 0;
-    const bool roomObject = owner == 0 && net::ViewIndex(m.view) >= net::kFirstRoomObjectIndex && c.number == room.master;
+    const bool roomObject =
+        owner == 0 && net::ViewIndex(m.view) >= net::kFirstRoomObjectIndex && c.number == room.master;
     if (m.view <= 0 || !(ownRange || roomObject) || room.views.contains(m.view) || !ValidName(m.prefab)) {
         ++stats_.refused;
-        return Fail(c, m.kId, net::ErrorCode::NotAllowed, "view " + std::to_string(m.view) + " is not free for you");
+        return Fail(c, m.kId, net::ErrorCode::NotAllowed,
+                    "view " + std::to_string(m.view) + " is not free for you");
     }
     if (room.buffered.size() >= settings_.maxBufferedCalls) {
         ++stats_.refused;
@@ -434,20 +456,23 @@ void RoomServer::Handle(Client& c, net::State m) {
 void RoomServer::Handle(Client& c, const net::Ping& m) { net::Send(c.peer, net::Pong{m.clientTime}); }
 
 void RoomServer::Join(Client& client, Room& room, const net::Table& playerProperties) {
-    for (const auto& [key, value] : playerProperties) client.properties[key] = value;
+    for (const auto& [key, value] : playerProperties)
+        client.properties[key] = value;
     client.number = room.nextNumber++;
     client.room = &room;
     if (room.members.empty()) room.master = client.number;
     room.members.push_back(&client);
 
-    net::RoomJoined joined{room.name,      client.number, room.master, room.maxPlayers,
-                           room.isOpen,    room.isVisible, room.properties, {}};
-    for (const Client* member : room.members) joined.players.push_back({member->number, member->properties});
+    net::RoomJoined joined{room.name,   client.number,  room.master,     room.maxPlayers,
+                           room.isOpen, room.isVisible, room.properties, {}};
+    for (const Client* member : room.members)
+        joined.players.push_back({member->number, member->properties});
     net::Send(client.peer, joined);
     SendTo(room.members, &client, Bytes(net::PlayerEntered{client.number, client.properties}),
            net::kReliableChannel);
     // Objects and buffered calls in the order they happened, so a call never arrives before its object.
-    for (const Buffered& b : room.buffered) net::SendBytes(client.peer, b.event, net::kReliableChannel);
+    for (const Buffered& b : room.buffered)
+        net::SendBytes(client.peer, b.event, net::kReliableChannel);
 }
 
 void RoomServer::Leave(Client& client) {
@@ -464,7 +489,8 @@ void RoomServer::Leave(Client& client) {
     for (const auto& [view, info] : room.views) {
         if (info.owner == number) gone.push_back(view);
     }
-    for (const std::int32_t view : gone) room.views.erase(view);
+    for (const std::int32_t view : gone)
+        room.views.erase(view);
     std::erase_if(room.buffered, [&](const Buffered& b) {
         return b.sender == number || std::find(gone.begin(), gone.end(), b.view) != gone.end();
     });

@@ -121,8 +121,8 @@ private:
     bool Allowed(const Room& room, const Client& client, std::int32_t view, Access access) const;
     void Join(Client& client, Room& room, const net::Table& playerProperties);
     void Leave(Client& client);
-    void SendTo(const std::vector<Client*>& members, const Client* except, const std::vector<std::uint8_t>& bytes,
-                std::uint8_t channel);
+    void SendTo(const std::vector<Client*>& members, const Client* except,
+                const std::vector<std::uint8_t>& bytes, std::uint8_t channel);
 
     ServerSettings settings_;
     ENetHost* host_ = nullptr;

@@ -73,10 +73,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     server.Run(gStop);
     const auto& s = server.stats();
-    std::fprintf(stderr,
-                 "[rooms] stopped: %llu messages, %llu malformed, %llu over rate, %llu refused, %llu kicked\n",
-                 static_cast<unsigned long long>(s.messages), static_cast<unsigned long long>(s.malformed),
-                 static_cast<unsigned long long>(s.rateDropped), static_cast<unsigned long long>(s.refused),
-                 static_cast<unsigned long long>(s.kicked));
+    std::fprintf(
+        stderr, "[rooms] stopped: %llu messages, %llu malformed, %llu over rate, %llu refused, %llu kicked\n",
+        static_cast<unsigned long long>(s.messages), static_cast<unsigned long long>(s.malformed),
+        static_cast<unsigned long long>(s.rateDropped), static_cast<unsigned long long>(s.refused),
+        static_cast<unsigned long long>(s.kicked));
     return 0;
 }

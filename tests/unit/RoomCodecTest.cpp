@@ -62,7 +62,8 @@ TEST(RoomCodec, MessagesRoundTripThroughTheTable) {
 
 std::vector<std::uint8_t> Cat(std::initializer_list<std::vector<std::uint8_t>> parts) {
     std::vector<std::uint8_t> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -70,13 +71,18 @@ TEST(RoomCodec, MalformedInputIsRefusedWithItsReason) {
     const auto ping = Encode(Ping{42});
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     const auto inf = std::numeric_limits<float>::infinity();
-    auto call = [](Array args) { return Encode(RemoteCall{0, 1001, "RPC_AIFire", CallTarget::Others, std::move(args)}); };
-    auto cut = [](std::vector<std::uint8_t> b, std::size_t n) { return std::vector<std::uint8_t>(b.begin(), b.end() - n); };
+    auto call = [](Array args) {
+        return Encode(RemoteCall{0, 1001, "RPC_AIFire", CallTarget::Others, std::move(args)});
+    };
+    auto cut = [](std::vector<std::uint8_t> b, std::size_t n) {
+        return std::vector<std::uint8_t>(b.begin(), b.end() - n);
+    };
     // A table of 2 entries whose keys are both "a".
-    const std::vector<std::uint8_t> duplicateTable = {SetRoomProperties::kId, 2, 0, 1, 0, 'a', 0, 1, 0, 0, 0,
-                                                      1, 0, 'a', 0, 2, 0, 0, 0};
+    const std::vector<std::uint8_t> duplicateTable = {
+        SetRoomProperties::kId, 2, 0, 1, 0, 'a', 0, 1, 0, 0, 0, 1, 0, 'a', 0, 2, 0, 0, 0};
     std::vector<std::uint8_t> deep = {SetRoomProperties::kId, 1, 0, 1, 0, 'k'};
-    for (int i = 0; i < 10; ++i) deep.insert(deep.end(), {7, 1, 0});  // arrays of one array ...
+    for (int i = 0; i < 10; ++i)
+        deep.insert(deep.end(), {7, 1, 0});  // arrays of one array ...
     deep.insert(deep.end(), {7, 0, 0});
 
     struct Case {
@@ -99,11 +105,13 @@ TEST(RoomCodec, MalformedInputIsRefusedWithItsReason) {
         {"bool byte 2", Cat({cut(call({}), 2), {1, 0, 1, 2}}), DecodeError::BadBool},
         {"NaN position", call({Vec3{nan, 0, 0}}), DecodeError::BadFloat},
         {"infinite rotation", call({Quat{0, 0, 0, inf}}), DecodeError::BadFloat},
-        {"call target out of range", [&] {
+        {"call target out of range",
+         [&] {
              auto b = call({});
              b[b.size() - 3] = 3;
              return b;
-         }(), DecodeError::OutOfRange},
+         }(),
+         DecodeError::OutOfRange},
         {"array count beyond the packet", Cat({cut(call({}), 2), {0xff, 0}}), DecodeError::Truncated},
         {"array count over the limit", Cat({cut(call({}), 2), {0xff, 0xff}}), DecodeError::TooLong},
         {"duplicate table key", duplicateTable, DecodeError::DuplicateKey},
