@@ -495,7 +495,8 @@ void RoomServer::Leave(Client& client) {
         return b.sender == number || std::find(gone.begin(), gone.end(), b.view) != gone.end();
     });
     if (room.members.empty()) {
-        rooms_.erase(room.key);
+        const std::string key = room.key;  // a copy: erasing destroys the room that holds it
+        rooms_.erase(key);
         return;
     }
     for (const std::int32_t view : gone) {
