@@ -50,7 +50,6 @@ const char* ToString(DisconnectCause cause) {
             return "rate limited";
         case DisconnectCause::MalformedMessages:
             return "malformed messages";
-        case DisconnectCause::ServerFull:
             return "server full";
         case DisconnectCause::ServerLost:
             return "server lost";

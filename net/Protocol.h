@@ -48,7 +48,6 @@ enum class DisconnectCause : std::uint32_t {
     ProtocolMismatch,
     RateLimited,        // the client sent more than its rate for too long
     MalformedMessages,  // too many messages the server could not read
-    ServerFull,
     ServerLost,         // no answer from the server within the timeout
     ConnectFailed,      // the server never answered the connection attempt
     BackgroundTimeout,  // the app stayed paused longer than the connection may idle in the background
