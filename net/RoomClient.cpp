@@ -127,6 +127,11 @@ void RoomClient::SetRoomProperties(const Table& changes) {
     if (InRoom()) SendLocked(net::SetRoomProperties{changes});
 }
 
+void RoomClient::SetRoomFlags(bool isOpen, bool isVisible) {
+    std::lock_guard lock(mutex_);
+    if (InRoom()) SendLocked(net::SetRoomFlags{isOpen, isVisible});
+}
+
 void RoomClient::RemoteCall(std::int32_t view, const std::string& method, CallTarget target, Array args) {
     std::lock_guard lock(mutex_);
     SendLocked(net::RemoteCall{localNumber_, view, method, target, std::move(args)});
@@ -290,6 +295,8 @@ void RoomClient::DeliverMessage(Message& message) {
                 localNumber_ = m.you;
                 masterNumber_ = m.master;
                 roomProperties_ = m.properties;
+                isOpen_ = m.isOpen;
+                isVisible_ = m.isVisible;
                 for (auto& p : m.players)
                     players_.push_back({p.number, std::move(p.properties)});
                 if (const RoomPlayer* self = FindPlayer(localNumber_)) localProperties_ = self->properties;
@@ -349,6 +356,10 @@ void RoomClient::DeliverMessage(Message& message) {
                         roomProperties_[key] = value;
                 }
                 Each([&](RoomListener& l) { l.OnRoomPropertiesChanged(m.changes); });
+            } else if constexpr (std::is_same_v<M, RoomFlagsChanged>) {
+                if (!InRoom()) return;
+                isOpen_ = m.isOpen;
+                isVisible_ = m.isVisible;
             } else if constexpr (std::is_same_v<M, net::RemoteCall>) {
                 if (InRoom()) Each([&](RoomListener& l) { l.OnRemoteCall(m); });
             } else if constexpr (std::is_same_v<M, net::Instantiate>) {

@@ -98,6 +98,10 @@ public:
     void SetPlayerProperties(std::int32_t player, const Table& changes);
     void SetLocalPlayerProperties(const Table& changes) { SetPlayerProperties(localNumber_, changes); }
     void SetRoomProperties(const Table& changes);
+    // Master only: a closed room takes no one new; a hidden one is left out of random joins.
+    void SetRoomFlags(bool isOpen, bool isVisible);
+    bool isOpen() const { return isOpen_; }
+    bool isVisible() const { return isVisible_; }
     // This client's copy of the room's properties, which the game may also use for entries of its own.
     Table& roomProperties() { return roomProperties_; }
 
@@ -178,6 +182,7 @@ private:
     std::int32_t masterNumber_ = 0;
     std::vector<RoomPlayer> players_;
     Table roomProperties_;
+    bool isOpen_ = true, isVisible_ = true;
     Table localProperties_;
     std::int32_t nextViewIndex_ = 1;
     std::int32_t nextRoomViewIndex_ = kFirstRoomObjectIndex;

@@ -374,6 +374,19 @@ void RoomServer::Handle(Client& c, const net::SetRoomProperties& m) {
            net::kReliableChannel);
 }
 
+void RoomServer::Handle(Client& c, const net::SetRoomFlags& m) {
+    if (c.room == nullptr) return Fail(c, m.kId, net::ErrorCode::NotInRoom, "");
+    Room& room = *c.room;
+    if (room.master != c.number) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::NotAllowed, "only the master opens or hides the room");
+    }
+    room.isOpen = m.isOpen;
+    room.isVisible = m.isVisible;
+    SendTo(room.members, nullptr, Bytes(net::RoomFlagsChanged{c.number, m.isOpen, m.isVisible}),
+           net::kReliableChannel);
+}
+
 bool RoomServer::Allowed(const Room& room, const Client& client, std::int32_t view, Access access) const {
     if (view <= 0 || net::ViewIndex(view) == 0) return false;
     const std::int32_t owner = net::ViewOwner(view);

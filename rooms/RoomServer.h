@@ -110,6 +110,7 @@ private:
     void Handle(Client& c, const net::LeaveRoom& m);
     void Handle(Client& c, const net::SetPlayerProperties& m);
     void Handle(Client& c, const net::SetRoomProperties& m);
+    void Handle(Client& c, const net::SetRoomFlags& m);
     void Handle(Client& c, net::RemoteCall m);
     void Handle(Client& c, net::Instantiate m);
     void Handle(Client& c, net::Destroy m);

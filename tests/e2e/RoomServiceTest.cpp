@@ -142,6 +142,29 @@ TEST_F(RoomService, BadFiltersAndBadJoinsFailWithTheirCode) {
     EXPECT_TRUE(a.client.IsConnected());
 }
 
+TEST_F(RoomService, OnlyTheMasterClosesOrHidesTheRoom) {
+    Player a(server.address()), b(server.address()), c(server.address());
+    Pair(a, b, "flags", 3);
+    ConnectToLobby(c);
+    b.client.SetRoomFlags(false, true);
+    ASSERT_TRUE(Until([&] { return b.events.failures.size() == 1; }, {&a, &b}));
+    EXPECT_EQ(b.events.failures[0], ErrorCode::NotAllowed);
+    EXPECT_TRUE(a.client.isOpen());
+
+    a.client.SetRoomFlags(true, false);  // hidden: random joins pass it by, joins by name still work
+    ASSERT_TRUE(Until([&] { return !b.client.isVisible(); }, {&a, &b}));
+    c.client.JoinRandomRoom("", LobbyKind::Default, "", 0);
+    ASSERT_TRUE(Until([&] { return c.events.failures.size() == 1; }, {&c}));
+    EXPECT_EQ(c.events.failures[0], ErrorCode::NoMatch);
+    a.client.SetRoomFlags(false, true);
+    ASSERT_TRUE(Until([&] { return !b.client.isOpen(); }, {&a, &b}));
+    c.client.JoinRoom("flags");
+    c.client.JoinRandomRoom("", LobbyKind::Default, "", 0);
+    ASSERT_TRUE(Until([&] { return c.events.failures.size() == 3; }, {&c}));
+    EXPECT_EQ(c.events.failures[1], ErrorCode::RoomClosed);
+    EXPECT_EQ(c.events.failures[2], ErrorCode::NoMatch);
+}
+
 TEST_F(RoomService, PropertyChangesReachEveryMember) {
     Player a(server.address()), b(server.address());
     Pair(a, b, "props");
