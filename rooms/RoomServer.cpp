@@ -1,0 +1,537 @@
+#include "rooms/RoomServer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "net/Enet.h"
+#include "rooms/LobbyFilter.h"
+
+namespace rooms {
+
+namespace {
+
+// A pass that handles at least this many events counts as busy; the next one waits for busyPassMicros.
+constexpr std::size_t kBusyPassEvents = 64;
+constexpr std::uint32_t kIdleWaitMs = 10;
+
+std::string RoomKey(const std::string& app, const std::string& name) { return app + '\n' + name; }
+
+template <class M>
+std::vector<std::uint8_t> Bytes(const M& m) {
+    return net::Encode(net::Message(m));
+}
+
+}  // namespace
+
+RoomServer::RoomServer(ServerSettings settings) : settings_(std::move(settings)) { net::EnsureEnet(); }
+
+RoomServer::~RoomServer() {
+    if (host_ == nullptr) return;
+    for (auto& [peer, client] : clients_) {
+        enet_peer_disconnect_now(peer, static_cast<enet_uint32>(net::DisconnectCause::ServerShutdown));
+    }
+    enet_host_destroy(host_);
+}
+
+bool RoomServer::Listen(const net::Endpoint& endpoint, std::string& error) {
+    const auto address = net::Resolve(endpoint);
+    if (!address) {
+        error = "cannot resolve " + endpoint.host;
+        return false;
+    }
+    host_ = enet_host_create(&*address, settings_.maxClients, net::kChannelCount, 0, 0);
+    if (host_ == nullptr) {
+        error = "cannot listen on " + endpoint.ToString();
+        return false;
+    }
+    net::RaiseSocketBuffers(host_);
+    return true;
+}
+
+net::Endpoint RoomServer::BoundEndpoint() const {
+    ENetAddress bound{};
+    enet_socket_get_address(host_->socket, &bound);
+    char text[64] = {};
+    enet_address_get_host_ip(&bound, text, sizeof text);
+    return {text, bound.port};
+}
+
+std::size_t RoomServer::Poll(std::uint32_t timeoutMs) {
+    std::size_t handled = 0;
+    ENetEvent event;
+    int result = enet_host_service(host_, &event, timeoutMs);
+    while (result > 0) {
+        ++handled;
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                OnConnect(event.peer);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                OnDisconnect(event.peer);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE: {
+                const auto it = clients_.find(event.peer);
+                if (it != clients_.end()) OnReceive(*it->second, *event.packet);
+                enet_packet_destroy(event.packet);
+                break;
+            }
+            default:
+                break;
+        }
+        result = enet_host_check_events(host_, &event);
+    }
+    return handled;
+}
+
+void RoomServer::Run(const std::atomic<bool>& stop) {
+    while (!stop.load(std::memory_order_relaxed)) {
+        const auto start = Clock::now();
+        const std::size_t handled = Poll(kIdleWaitMs);
+        // Each pass walks every peer to send; at thousands of connections that walk is the main cost,
+        // so a busy server takes fewer, fuller passes.
+        if (handled >= kBusyPassEvents && settings_.busyPassMicros > 0) {
+            std::this_thread::sleep_until(start + std::chrono::microseconds(settings_.busyPassMicros));
+        }
+    }
+    enet_host_flush(host_);
+}
+
+void RoomServer::OnConnect(ENetPeer* peer) {
+    auto client = std::make_unique<Client>();
+    client->peer = peer;
+    client->tokens = settings_.rateBurst;
+    client->refilled = Clock::now();
+    peer->data = client.get();
+    enet_peer_timeout(peer, 0, settings_.peerTimeoutMs, settings_.peerTimeoutMs);
+    net::DisableThrottle(peer);
+    clients_[peer] = std::move(client);
+}
+
+void RoomServer::OnDisconnect(ENetPeer* peer) {
+    const auto it = clients_.find(peer);
+    if (it == clients_.end()) return;
+    Leave(*it->second);
+    peer->data = nullptr;
+    clients_.erase(it);
+}
+
+bool RoomServer::TakeToken(Client& client) {
+    const auto now = Clock::now();
+    const double elapsed = std::chrono::duration<double>(now - client.refilled).count();
+    client.refilled = now;
+    client.tokens = std::min(settings_.rateBurst, client.tokens + elapsed * settings_.rateMessagesPerSecond);
+    // An overload ends only when the bucket has refilled to half: a flood that gets the odd message
+    // through as tokens trickle in is still a flood.
+    if (client.tokens >= settings_.rateBurst / 2) client.overloadSince.reset();
+    if (client.tokens >= 1) {
+        client.tokens -= 1;
+        return true;
+    }
+    ++stats_.rateDropped;
+    if (!client.overloadSince) client.overloadSince = now;
+    if (std::chrono::duration<double>(now - *client.overloadSince).count() >= settings_.overloadSeconds) {
+        Kick(client, net::DisconnectCause::RateLimited, "over its message rate");
+    }
+    return false;
+}
+
+void RoomServer::Bad(Client& client) {
+    ++stats_.malformed;
+    const auto now = Clock::now();
+    client.badTimes.push_back(now);
+    const auto window = std::chrono::duration<double>(settings_.badMessageWindowSeconds);
+    while (!client.badTimes.empty() && now - client.badTimes.front() > window)
+        client.badTimes.pop_front();
+    if (client.badTimes.size() > settings_.maxBadMessages) {
+        Kick(client, net::DisconnectCause::MalformedMessages, "too many unreadable messages");
+    }
+}
+
+void RoomServer::Kick(Client& client, net::DisconnectCause cause, const std::string& why) {
+    if (client.leaving) return;
+    ++stats_.kicked;
+    std::fprintf(stderr, "[rooms] disconnecting client %d: %s\n", client.number, why.c_str());
+    net::Send(client.peer, net::Goodbye{cause, why});
+    Leave(client);
+    client.leaving = true;
+    enet_peer_disconnect_later(client.peer, static_cast<enet_uint32>(cause));
+}
+
+void RoomServer::Fail(Client& client, std::uint8_t operation, net::ErrorCode code,
+                      const std::string& message) {
+    net::Send(client.peer, net::OperationFailed{operation, code, message});
+}
+
+void RoomServer::OnReceive(Client& client, const ENetPacket& packet) {
+    if (client.leaving) return;
+    if (!TakeToken(client) || client.leaving) return;
+    if (packet.dataLength > settings_.maxMessageBytes) return Bad(client);
+    net::Decoded decoded = net::Decode({packet.data, packet.dataLength}, settings_.decodeLimits());
+    if (decoded.error != net::DecodeError::None) return Bad(client);
+    ++stats_.messages;
+    std::visit(
+        [this, &client](auto& m) {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, std::monostate>) {
+                Bad(client);
+            } else if constexpr (M::kDirection != net::Direction::ToServer) {
+                Bad(client);  // a message only the server sends
+            } else if constexpr (std::is_same_v<M, net::Hello>) {
+                Handle(client, m);
+            } else {
+                if (!client.welcomed) {
+                    Fail(client, M::kId, net::ErrorCode::NotConnected, "send Hello first");
+                    return Bad(client);
+                }
+                Handle(client, std::move(m));
+            }
+        },
+        decoded.message);
+}
+
+bool RoomServer::ValidName(const std::string& name) const {
+    return !name.empty() && name.size() <= settings_.maxKeyBytes;
+}
+
+std::optional<net::ErrorCode> RoomServer::CheckChanges(const net::Table& current,
+                                                       const net::Table& changes) const {
+    std::size_t added = 0;
+    for (const auto& [key, value] : changes) {
+        if (!ValidName(key)) return net::ErrorCode::BadRequest;
+        if (value.kind() == net::ValueKind::String &&
+            value.get<std::string>()->size() > settings_.maxStringBytes) {
+            return net::ErrorCode::LimitReached;
+        }
+        if (!current.contains(key)) ++added;
+    }
+    if (current.size() + added > settings_.maxProperties) return net::ErrorCode::LimitReached;
+    return std::nullopt;
+}
+
+void RoomServer::Handle(Client& c, const net::Hello& m) {
+    if (c.welcomed) return Bad(c);
+    if (m.protocol != net::kProtocolVersion) {
+        return Kick(c, net::DisconnectCause::ProtocolMismatch,
+                    "protocol " + std::to_string(m.protocol) + ", server speaks " +
+                        std::to_string(net::kProtocolVersion));
+    }
+    if (!ValidName(m.appId) || m.gameVersion.size() > settings_.maxKeyBytes) {
+        return Fail(c, net::Hello::kId, net::ErrorCode::BadRequest, "bad application id or version");
+    }
+    c.welcomed = true;
+    c.app = m.appId + '\n' + m.gameVersion;
+    net::Send(c.peer, net::Welcome{net::kProtocolVersion, settings_.region});
+}
+
+void RoomServer::Handle(Client& c, const net::JoinLobby& m) {
+    if (c.room != nullptr) return Fail(c, m.kId, net::ErrorCode::AlreadyInRoom, "leave the room first");
+    if (m.lobby.size() > settings_.maxKeyBytes)
+        return Fail(c, m.kId, net::ErrorCode::BadRequest, "lobby name");
+    c.lobby = m.lobby;
+    c.lobbyKind = m.lobby.empty() ? net::LobbyKind::Default : m.kind;
+    net::Send(c.peer, net::LobbyJoined{c.lobby, c.lobbyKind});
+}
+
+void RoomServer::Handle(Client& c, const net::CreateRoom& m) {
+    if (c.room != nullptr) return Fail(c, m.kId, net::ErrorCode::AlreadyInRoom, "already in a room");
+    if (m.maxPlayers > settings_.maxPlayersPerRoom || m.name.size() > settings_.maxKeyBytes ||
+        m.lobby.size() > settings_.maxKeyBytes ||
+        !std::all_of(m.lobbyProperties.begin(), m.lobbyProperties.end(),
+                     [this](const std::string& key) { return ValidName(key); })) {
+        return Fail(c, m.kId, net::ErrorCode::BadRequest, "bad room options");
+    }
+    if (const auto error = CheckChanges({}, m.properties)) return Fail(c, m.kId, *error, "room properties");
+    if (const auto error = CheckChanges(c.properties, m.playerProperties)) {
+        return Fail(c, m.kId, *error, "player properties");
+    }
+    std::string name = m.name;
+    if (name.empty()) {
+        do
+            name = "room-" + std::to_string(++roomSequence_);
+        while (rooms_.contains(RoomKey(c.app, name)));
+    }
+    const std::string key = RoomKey(c.app, name);
+    if (rooms_.contains(key)) return Fail(c, m.kId, net::ErrorCode::NameTaken, name);
+
+    auto room = std::make_unique<Room>();
+    room->key = key;
+    room->name = name;
+    room->app = c.app;
+    room->lobby = m.lobby;
+    room->lobbyKind = m.lobby.empty() ? net::LobbyKind::Default : m.lobbyKind;
+    room->maxPlayers =
+        m.maxPlayers == 0 ? static_cast<std::uint8_t>(settings_.maxPlayersPerRoom) : m.maxPlayers;
+    room->isOpen = m.isOpen;
+    room->isVisible = m.isVisible;
+    room->properties = m.properties;
+    room->lobbyProperties = m.lobbyProperties;
+    room->created = ++roomSequence_;
+    Room& ref = *room;
+    rooms_[key] = std::move(room);
+    Join(c, ref, m.playerProperties);
+}
+
+void RoomServer::Handle(Client& c, const net::JoinRoom& m) {
+    if (c.room != nullptr) return Fail(c, m.kId, net::ErrorCode::AlreadyInRoom, "already in a room");
+    const auto it = rooms_.find(RoomKey(c.app, m.name));
+    if (it == rooms_.end()) return Fail(c, m.kId, net::ErrorCode::RoomNotFound, m.name);
+    Room& room = *it->second;
+    if (!room.isOpen) return Fail(c, m.kId, net::ErrorCode::RoomClosed, m.name);
+    if (room.members.size() >= room.maxPlayers) return Fail(c, m.kId, net::ErrorCode::RoomFull, m.name);
+    if (const auto error = CheckChanges(c.properties, m.playerProperties)) {
+        return Fail(c, m.kId, *error, "player properties");
+    }
+    Join(c, room, m.playerProperties);
+}
+
+void RoomServer::Handle(Client& c, const net::JoinRandomRoom& m) {
+    if (c.room != nullptr) return Fail(c, m.kId, net::ErrorCode::AlreadyInRoom, "already in a room");
+    const net::LobbyKind kind = m.lobby.empty() ? net::LobbyKind::Default : m.lobbyKind;
+    std::optional<LobbyFilter> filter;
+    if (!m.filter.empty()) {
+        if (kind != net::LobbyKind::SqlFilter) {
+            return Fail(c, m.kId, net::ErrorCode::BadFilter, "filters need a lobby of SQL-filter type");
+        }
+        auto parsed = LobbyFilter::Parse(m.filter);
+        if (auto* error = std::get_if<std::string>(&parsed))
+            return Fail(c, m.kId, net::ErrorCode::BadFilter, *error);
+        filter = std::get<LobbyFilter>(std::move(parsed));
+    }
+    if (const auto error = CheckChanges(c.properties, m.playerProperties)) {
+        return Fail(c, m.kId, *error, "player properties");
+    }
+    // Fill-room order: the fullest matching room first, then the oldest.
+    Room* best = nullptr;
+    for (auto& [key, roomPtr] : rooms_) {
+        Room& room = *roomPtr;
+        if (room.app != c.app || room.lobby != m.lobby || room.lobbyKind != kind) continue;
+        if (!room.isOpen || !room.isVisible || room.members.size() >= room.maxPlayers) continue;
+        if (m.maxPlayers != 0 && room.maxPlayers != m.maxPlayers) continue;
+        if (filter) {
+            FilterSlots slots;
+            for (int i = 0; i < kFilterSlots; ++i) {
+                const std::string name = "C" + std::to_string(i);
+                if (std::find(room.lobbyProperties.begin(), room.lobbyProperties.end(), name) ==
+                    room.lobbyProperties.end()) {
+                    continue;
+                }
+                const auto it = room.properties.find(name);
+                if (it != room.properties.end()) {
+                    if (const auto* v = it->second.get<std::int32_t>())
+                        slots[static_cast<std::size_t>(i)] = *v;
+                }
+            }
+            if (!filter->Matches(slots)) continue;
+        }
+        if (best == nullptr || room.members.size() > best->members.size() ||
+            (room.members.size() == best->members.size() && room.created < best->created)) {
+            best = &room;
+        }
+    }
+    if (best == nullptr) return Fail(c, m.kId, net::ErrorCode::NoMatch, "no open room matches");
+    Join(c, *best, m.playerProperties);
+}
+
+void RoomServer::Handle(Client& c, const net::LeaveRoom& m) {
+    if (c.room == nullptr) return Fail(c, m.kId, net::ErrorCode::NotInRoom, "not in a room");
+    const std::string name = c.room->name;
+    Leave(c);
+    net::Send(c.peer, net::RoomLeft{name});
+}
+
+void RoomServer::Handle(Client& c, const net::SetPlayerProperties& m) {
+    if (c.room == nullptr) {
+        // Outside a room a client may only shape its own properties, which it brings into the next room.
+        if (m.target != 0 && m.target != c.number) return Fail(c, m.kId, net::ErrorCode::NotInRoom, "");
+        if (const auto error = CheckChanges(c.properties, m.changes)) return Fail(c, m.kId, *error, "");
+        for (const auto& [key, value] : m.changes)
+            c.properties[key] = value;
+        return;
+    }
+    Room& room = *c.room;
+    const auto it = std::find_if(room.members.begin(), room.members.end(),
+                                 [&m](const Client* member) { return member->number == m.target; });
+    if (it == room.members.end()) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::BadRequest, "no such player");
+    }
+    Client& target = **it;
+    if (const auto error = CheckChanges(target.properties, m.changes)) return Fail(c, m.kId, *error, "");
+    for (const auto& [key, value] : m.changes)
+        target.properties[key] = value;
+    SendTo(room.members, nullptr, Bytes(net::PlayerPropertiesChanged{c.number, m.target, m.changes}),
+           net::kReliableChannel);
+}
+
+void RoomServer::Handle(Client& c, const net::SetRoomProperties& m) {
+    if (c.room == nullptr) return Fail(c, m.kId, net::ErrorCode::NotInRoom, "");
+    Room& room = *c.room;
+    if (const auto error = CheckChanges(room.properties, m.changes)) return Fail(c, m.kId, *error, "");
+    for (const auto& [key, value] : m.changes)
+        room.properties[key] = value;
+    SendTo(room.members, nullptr, Bytes(net::RoomPropertiesChanged{c.number, m.changes}),
+           net::kReliableChannel);
+}
+
+void RoomServer::Handle(Client& c, const net::SetRoomFlags& m) {
+    if (c.room == nullptr) return Fail(c, m.kId, net::ErrorCode::NotInRoom, "");
+    Room& room = *c.room;
+    if (room.master != c.number) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::NotAllowed, "only the master opens or hides the room");
+    }
+    room.isOpen = m.isOpen;
+    room.isVisible = m.isVisible;
+    SendTo(room.members, nullptr, Bytes(net::RoomFlagsChanged{c.number, m.isOpen, m.isVisible}),
+           net::kReliableChannel);
+}
+
+bool RoomServer::Allowed(const Room& room, const Client& client, std::int32_t view, Access access) const {
+    if (view <= 0 || net::ViewIndex(view) == 0) return false;
+    const std::int32_t owner = net::ViewOwner(view);
+    if (owner == 0) {
+        if (net::IsSceneView(view)) return access == Access::Call || client.number == room.master;
+        return room.master == client.number && room.views.contains(view);
+    }
+    return owner == client.number && room.views.contains(view);
+}
+
+void RoomServer::Handle(Client& c, net::RemoteCall m) {
+    if (c.room == nullptr) return Fail(c, m.kId, net::ErrorCode::NotInRoom, "");
+    Room& room = *c.room;
+    if (!ValidName(m.method) || m.args.size() > settings_.maxArgs) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::BadRequest, "bad method name or too many arguments");
+    }
+    if (!Allowed(room, c, m.view, Access::Call)) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::NotAllowed, "view " + std::to_string(m.view) + " is not yours");
+    }
+    const bool buffered = m.target != net::CallTarget::Others;
+    if (buffered && room.buffered.size() >= settings_.maxBufferedCalls) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::LimitReached, "the room keeps no more buffered calls");
+    }
+    m.sender = c.number;
+    auto bytes = Bytes(m);
+    const Client* except = m.target == net::CallTarget::AllBuffered ? nullptr : &c;
+    SendTo(room.members, except, bytes, net::kReliableChannel);
+    if (buffered) room.buffered.push_back({c.number, m.view, false, std::move(bytes)});
+}
+
+void RoomServer::Handle(Client& c, net::Instantiate m) {
+    if (c.room == nullptr) return Fail(c, m.kId, net::ErrorCode::NotInRoom, "");
+    Room& room = *c.room;
+    const std::int32_t owner = net::ViewOwner(m.view);
+    const bool ownRange = owner == c.number && net::ViewIndex(m.view) > 0;
+    const bool roomObject =
+        owner == 0 && net::ViewIndex(m.view) >= net::kFirstRoomObjectIndex && c.number == room.master;
+    if (m.view <= 0 || !(ownRange || roomObject) || room.views.contains(m.view) || !ValidName(m.prefab)) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::NotAllowed,
+                    "view " + std::to_string(m.view) + " is not free for you");
+    }
+    if (room.buffered.size() >= settings_.maxBufferedCalls) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::LimitReached, "the room keeps no more objects");
+    }
+    m.sender = c.number;
+    room.views[m.view] = View{owner};
+    auto bytes = Bytes(m);
+    SendTo(room.members, &c, bytes, net::kReliableChannel);
+    room.buffered.push_back({c.number, m.view, true, std::move(bytes)});
+}
+
+void RoomServer::Handle(Client& c, net::Destroy m) {
+    if (c.room == nullptr) return Fail(c, m.kId, net::ErrorCode::NotInRoom, "");
+    Room& room = *c.room;
+    if (net::IsSceneView(m.view) || !Allowed(room, c, m.view, Access::Control)) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::NotAllowed, "view " + std::to_string(m.view) + " is not yours");
+    }
+    room.views.erase(m.view);
+    std::erase_if(room.buffered, [&m](const Buffered& b) { return b.view == m.view; });
+    m.sender = c.number;
+    SendTo(room.members, &c, Bytes(m), net::kReliableChannel);
+}
+
+void RoomServer::Handle(Client& c, net::State m) {
+    if (c.room == nullptr) return;
+    if (!Allowed(*c.room, c, m.view, Access::Control)) {
+        ++stats_.refused;  // silently: the stream is too frequent to answer each refusal
+        return;
+    }
+    m.sender = c.number;
+    SendTo(c.room->members, &c, Bytes(m), net::kStateChannel);
+}
+
+void RoomServer::Handle(Client& c, const net::Ping& m) { net::Send(c.peer, net::Pong{m.clientTime}); }
+
+void RoomServer::Join(Client& client, Room& room, const net::Table& playerProperties) {
+    for (const auto& [key, value] : playerProperties)
+        client.properties[key] = value;
+    client.number = room.nextNumber++;
+    client.room = &room;
+    if (room.members.empty()) room.master = client.number;
+    room.members.push_back(&client);
+
+    net::RoomJoined joined{room.name,   client.number,  room.master,     room.maxPlayers,
+                           room.isOpen, room.isVisible, room.properties, {}};
+    for (const Client* member : room.members)
+        joined.players.push_back({member->number, member->properties});
+    net::Send(client.peer, joined);
+    SendTo(room.members, &client, Bytes(net::PlayerEntered{client.number, client.properties}),
+           net::kReliableChannel);
+    // Objects and buffered calls in the order they happened, so a call never arrives before its object.
+    for (const Buffered& b : room.buffered)
+        net::SendBytes(client.peer, b.event, net::kReliableChannel);
+}
+
+void RoomServer::Leave(Client& client) {
+    Room* roomPtr = client.room;
+    if (roomPtr == nullptr) return;
+    Room& room = *roomPtr;
+    const std::int32_t number = client.number;
+    client.room = nullptr;
+    client.number = 0;
+    std::erase(room.members, &client);
+
+    // The leaver's objects go with it, and so do its buffered calls and the calls made on its objects.
+    std::vector<std::int32_t> gone;
+    for (const auto& [view, info] : room.views) {
+        if (info.owner == number) gone.push_back(view);
+    }
+    for (const std::int32_t view : gone)
+        room.views.erase(view);
+    std::erase_if(room.buffered, [&](const Buffered& b) {
+        return b.sender == number || std::find(gone.begin(), gone.end(), b.view) != gone.end();
+    });
+    if (room.members.empty()) {
+        const std::string key = room.key;  // a copy: erasing destroys the room that holds it
+        rooms_.erase(key);
+        return;
+    }
+    for (const std::int32_t view : gone) {
+        SendTo(room.members, nullptr, Bytes(net::Destroy{number, view}), net::kReliableChannel);
+    }
+    SendTo(room.members, nullptr, Bytes(net::PlayerLeft{number}), net::kReliableChannel);
+    if (room.master == number) {
+        room.master = room.members.front()->number;  // members stay in player-number order
+        SendTo(room.members, nullptr, Bytes(net::MasterSwitched{room.master}), net::kReliableChannel);
+    }
+}
+
+void RoomServer::SendTo(const std::vector<Client*>& members, const Client* except,
+                        const std::vector<std::uint8_t>& bytes, std::uint8_t channel) {
+    const enet_uint32 flags = channel == net::kStateChannel ? 0 : ENET_PACKET_FLAG_RELIABLE;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    if (packet == nullptr) return;
+    for (Client* member : members) {
+        if (member != except && !member->leaving) enet_peer_send(member->peer, channel, packet);
+    }
+    // One packet serves every member; if nobody took it, it is still ours.
+    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+}  // namespace rooms
