@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "game/GameScript.h"
+#include "game/brenlo/analytics/AnalyticsManager.h"
+#include "game/match/GameManagerInitializer.h"
 #include "game/scenes/MenuScene.h"
 
 namespace vexmoor {
@@ -9,6 +11,7 @@ namespace vexmoor {
 void RegisterGame(engine::Engine& engine) {
     engine.scenes().Register("Menu", BuildMenuScene);
     RegisterScriptCommands();
+    GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };
 }
 
 }  // namespace vexmoor

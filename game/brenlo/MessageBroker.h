@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -10,11 +9,13 @@
 #include <variant>
 #include <vector>
 
+#include "game/brenlo/Dictionary.h"
+
 namespace vexmoor::brenlo {
 
 // Parameter values compare by type and value: the text "1" is not the integer 1.
 using ParamValue = std::variant<std::string, std::int64_t, double, bool>;
-using Parameters = std::map<std::string, ParamValue>;
+using Parameters = Dictionary<ParamValue>;  // in the publisher's order
 using CallbackFn = std::function<void(const std::string& topic, const Parameters* parameters)>;
 // A registered callback is known by this handle, so it can be unsubscribed again.
 using Callback = std::shared_ptr<const CallbackFn>;
