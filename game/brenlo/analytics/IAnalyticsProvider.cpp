@@ -18,14 +18,14 @@ std::string ToText(const ParamValue& value) {
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(std::int64_t n) const { return std::to_string(n); }
         std::string operator()(double d) const { return fmt::format("{}", d); }
-        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(bool b) const { return b ? "True" : "False"; }
     };
     return std::visit(Visitor{}, value);
 }
 
 std::string IAnalyticsProvider::ToString() const {
     return fmt::format("[IAnalyticsProvider: ProviderName={}, IsInitialized={}]", ProviderName(),
-                       IsInitialized());
+                       IsInitialized() ? "True" : "False");
 }
 
 std::optional<StringParameters> IAnalyticsProvider::ConvertToStringDictionary(

@@ -11,7 +11,7 @@ namespace vexmoor::brenlo::analytics {
 using StringParameters = Dictionary<std::string>;
 using ObjectParameters = brenlo::Parameters;
 
-// A parameter value as text: a number 3 is "3", a flag "true" or "false".
+// A parameter value as text: a number 3 is "3", a flag "True" or "False".
 std::string ToText(const ParamValue& value);
 
 // Adapts one analytics service to the router. The router calls only LogEvent; a provider catches and logs

@@ -46,6 +46,12 @@ void AnalyticsDelivery::StartUploads(std::string apiKey) {
 void AnalyticsDelivery::Enqueue(nlohmann::json record) {
     {
         std::lock_guard guard(lock_);
+        // Never more than a whole outbox waits in memory: the oldest go first, as in the outbox.
+        if (pending_.size() >= options_.outboxCapacity && !pending_.empty()) {
+            pending_.pop_front();
+            ++droppedQueued_;
+            ++writtenCount_;
+        }
         pending_.push_back(std::move(record));
         ++enqueuedCount_;
     }
@@ -58,6 +64,11 @@ void AnalyticsDelivery::Flush() {
     flushed_.wait(guard, [&] { return writtenCount_ >= target; });
 }
 
+std::uint64_t AnalyticsDelivery::Dropped() const {
+    std::lock_guard guard(lock_);
+    return droppedQueued_ + outbox_.Dropped();
+}
+
 std::size_t AnalyticsDelivery::Queued() const {
     std::lock_guard guard(lock_);
     return static_cast<std::size_t>(enqueuedCount_ - writtenCount_);
@@ -68,8 +79,9 @@ void AnalyticsDelivery::WriterLoop() {
     for (;;) {
         writerWake_.wait(guard, [&] { return stop_ || !pending_.empty(); });
         if (pending_.empty() && stop_) return;
-        std::vector<nlohmann::json> batch;
-        batch.swap(pending_);
+        std::vector<nlohmann::json> batch(std::make_move_iterator(pending_.begin()),
+                                          std::make_move_iterator(pending_.end()));
+        pending_.clear();
         guard.unlock();
         outbox_.Append(batch);
         guard.lock();

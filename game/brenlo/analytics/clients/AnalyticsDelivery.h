@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -67,7 +68,7 @@ public:
     void Flush();
 
     std::size_t OutboxSize() const { return outbox_.Size(); }
-    std::uint64_t Dropped() const { return outbox_.Dropped(); }
+    std::uint64_t Dropped() const;  // oldest records dropped for the cap
     std::uint64_t Delivered() const { return delivered_; }
     std::uint64_t Rejected() const { return rejected_; }
     std::uint64_t FailedAttempts() const { return failedAttempts_; }
@@ -86,7 +87,8 @@ private:
 
     mutable std::mutex lock_;
     std::condition_variable writerWake_, uploaderWake_, flushed_;
-    std::vector<nlohmann::json> pending_;
+    std::deque<nlohmann::json> pending_;
+    std::uint64_t droppedQueued_ = 0;  // the writer fell a whole outbox behind
     std::uint64_t enqueuedCount_ = 0, writtenCount_ = 0;
     std::string apiKey_;
     std::atomic<bool> stop_{false};

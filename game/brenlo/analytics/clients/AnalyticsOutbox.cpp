@@ -9,6 +9,8 @@
 namespace vexmoor::brenlo::analytics {
 
 namespace {
+constexpr std::size_t kCapSlackDivisor = 10;
+
 bool IsRecord(const nlohmann::json& j) {
     return j.is_object() && j.contains(AnalyticsOutbox::kInsertId) &&
            j[AnalyticsOutbox::kInsertId].is_string();
@@ -49,7 +51,9 @@ void AnalyticsOutbox::Append(const std::vector<nlohmann::json>& records) {
     for (const auto& record : records)
         records_.push_back(record);
     if (records_.size() > capacity_) {
-        const std::size_t excess = records_.size() - capacity_;
+        // Down to a tenth below the cap, so a full outbox is not rewritten for every new event.
+        const std::size_t keep = capacity_ - capacity_ / kCapSlackDivisor;
+        const std::size_t excess = records_.size() - keep;
         records_.erase(records_.begin(), records_.begin() + static_cast<long>(excess));
         dropped_ += excess;
         engine::Log::Warning("[{}] outbox full ({} events): dropped the {} oldest, {} in this run", tag_,

@@ -25,7 +25,8 @@ public:
     // and logged, and the file rewritten so later appends start on a fresh line.
     AnalyticsOutbox(std::filesystem::path file, std::size_t capacity, std::string logTag);
 
-    // Appends records; past the capacity the oldest ones go first, counted and logged.
+    // Appends records. Past the capacity the oldest go first, down to a tenth below it, counted and
+    // logged.
     void Append(const std::vector<nlohmann::json>& records);
     std::vector<nlohmann::json> Peek(std::size_t count) const;  // the oldest ones
     void Remove(const std::set<std::string>& insertIds);
