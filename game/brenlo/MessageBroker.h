@@ -64,6 +64,10 @@ public:
 
     std::string ToString() const override;
     std::string UriPath() const override;  // the root's path is its own fragment, "/"
+    using IMessageBroker::Parent;
+    using IMessageBroker::UriFragment;
+    void Parent(IMessageBroker* parent) override;
+    void UriFragment(std::string fragment) override;
     void Subscribe(const std::string& message, const Callback& callback) override;
     void UnSubscribe(const std::string& message, const Callback& callback) override;
     // Runs synchronously: when it returns every callback has run. A callback that throws is logged and
@@ -84,7 +88,11 @@ private:
     MessageBrokerFragment& Child(const std::string& fragment);
     MessageBrokerFragment* FindChild(const std::string& fragment) const;
 
+    void ForgetPaths();  // of this node and its subtree, after a rename or a move
+
     std::vector<QueryCallback> _QUERY_CALLBACK;
+    // Every publish compares the topic with the path of each node it visits, so the path is kept.
+    mutable std::optional<std::string> pathCache_;
 };
 
 // The process-wide broker: publish a topic ("//" + group + "/" + name) with an optional parameter map.

@@ -9,6 +9,7 @@ using F = AnalyticsSettingsJSONFields;
 
 AnalyticsGroup::AnalyticsGroup(JsonDocument doc) : BaseModel(std::move(doc)) {
     include_ = GetStringList(F::Include);
+    includeSet_.insert(include_.begin(), include_.end());
 }
 
 AnalyticsSetting::AnalyticsSetting(JsonDocument doc) : BaseModel(std::move(doc)) {
@@ -19,6 +20,7 @@ AnalyticsSetting::AnalyticsSetting(JsonDocument doc) : BaseModel(std::move(doc))
                            F::JSONFileName, F::IsActive, ProviderType());
     }
     exclude_ = GetStringList(F::Exclude);
+    excludeSet_.insert(exclude_.begin(), exclude_.end());
     if (auto groups = GetModelListFromArray<AnalyticsGroup>(
             F::Groups, [](JsonDocument d) { return std::make_shared<AnalyticsGroup>(std::move(d)); }))
         groups_ = std::move(*groups);
@@ -48,7 +50,7 @@ bool AnalyticsSettingsManager::IsProviderActive(const std::string& providerType)
 bool AnalyticsSettingsManager::IsEventExcluded(const std::string& providerType,
                                                const std::string& eventname) {
     auto setting = SettingFor(providerType);
-    return setting && Util::Contains(setting->ExcludeEvents(), eventname);
+    return setting && setting->Excludes(eventname);
 }
 
 bool AnalyticsSettingsManager::IsEventIncluded(const std::string& providerType, const std::string& eventname,
@@ -56,7 +58,7 @@ bool AnalyticsSettingsManager::IsEventIncluded(const std::string& providerType, 
     auto setting = SettingFor(providerType);
     if (!setting) return true;
     for (const auto& group : setting->GroupList())
-        if (group->Id() == grpId) return Util::Contains(group->IncludeEvents(), eventname);
+        if (group->Id() == grpId) return group->Includes(eventname);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "game/data/BaseConfig.h"
@@ -27,9 +28,11 @@ public:
     explicit AnalyticsGroup(JsonDocument doc);
     // Id() is the record's "id".
     const std::vector<std::string>& IncludeEvents() const { return include_; }
+    bool Includes(const std::string& eventName) const { return includeSet_.contains(eventName); }
 
 private:
     std::vector<std::string> include_;  // read once and kept
+    std::unordered_set<std::string> includeSet_;  // the same, for the per-event test
 };
 
 // One provider's setting in "jsons/analytics".
@@ -39,12 +42,14 @@ public:
     std::string ProviderType() const;
     bool IsActive() const { return active_; }
     const std::vector<std::string>& ExcludeEvents() const { return exclude_; }
+    bool Excludes(const std::string& eventName) const { return excludeSet_.contains(eventName); }
     const std::vector<std::shared_ptr<AnalyticsGroup>>& GroupList() const { return groups_; }
     std::string UploadUrl() const;
 
 private:
     bool active_ = false;
     std::vector<std::string> exclude_;
+    std::unordered_set<std::string> excludeSet_;
     std::vector<std::shared_ptr<AnalyticsGroup>> groups_;
 };
 

@@ -1,7 +1,5 @@
 #include "game/brenlo/analytics/clients/ClientIds.h"
 
-#include <fmt/format.h>
-
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -23,8 +21,16 @@ std::string NewRandomId() {
         std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
         return std::mt19937_64(seed);
     }()};
+    constexpr char kHex[] = "0123456789abcdef";
+    constexpr int kWords = 2, kNibbles = 16, kNibbleBits = 4;
+    std::string id(kWords * kNibbles, '0');
     std::lock_guard guard(lock);
-    return fmt::format("{:016x}{:016x}", generator(), generator());
+    for (int w = 0; w < kWords; ++w) {
+        std::uint64_t bits = generator();
+        for (int n = 0; n < kNibbles; ++n, bits >>= kNibbleBits)
+            id[static_cast<std::size_t>(w * kNibbles + n)] = kHex[bits & 0xF];
+    }
+    return id;
 }
 
 std::string PersistentDeviceId(const std::filesystem::path& file) {
