@@ -9,12 +9,6 @@
 
 namespace vexmoor::brenlo::analytics {
 
-namespace {
-nlohmann::json ToJson(const ParamValue& value) {
-    return std::visit([](const auto& v) { return nlohmann::json(v); }, value);
-}
-}  // namespace
-
 AmplitudeProvider::AmplitudeProvider()
     : AmplitudeProvider(DefaultDeliveryOptions(ProviderTypes::Amplitude)) {}
 
@@ -34,16 +28,16 @@ void AmplitudeProvider::LogEvent(const std::string& eventName, const StringParam
         nlohmann::json userProperties = nlohmann::json::object();
         const auto* event = AnalyticsManager::EVENTS().Find(eventName);
         if (event && !parameters.empty()) {
-            const auto objects = ConvertToObjectDictionary(&parameters);
-            for (const auto& [key, value] : *objects) {
+            // Every value here is text, so the object form of each is its string.
+            for (const auto& [key, value] : parameters) {
                 const bool declared = std::ranges::find(event->Parameters, key) != event->Parameters.end();
-                (declared ? userProperties : eventProperties)[key] = ToJson(value);
+                (declared ? userProperties : eventProperties)[key] = value;
             }
         }
         PreLogEvent(eventName, parameters);
         if (!client_) throw std::logic_error("no client");
         client_->SetUserProperties(userProperties);
-        client_->LogEvent(eventName, eventProperties);
+        client_->LogEvent(eventName, std::move(eventProperties));
         PostLogEvent(eventName, parameters);
     });
 }

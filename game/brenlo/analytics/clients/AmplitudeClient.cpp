@@ -31,19 +31,21 @@ void AmplitudeClient::SetUserProperties(const nlohmann::json& properties) {
         userProperties_[key] = value;
 }
 
-void AmplitudeClient::LogEvent(const std::string& eventType, const nlohmann::json& eventProperties) {
+void AmplitudeClient::LogEvent(const std::string& eventType, nlohmann::json eventProperties) {
     if (!initialized_) throw std::logic_error("Amplitude client used before Initialize");
-    nlohmann::json record = {
-        {"event", eventType},
-        {"time", NowMillis()},
-        {"session", session_},
-        {"user", userId_},
-        {"device", deviceId_},
-        {AnalyticsOutbox::kInsertId, NewRandomId()},
-        {"event_properties", eventProperties.is_object() ? eventProperties : nlohmann::json::object()},
-        {"user_properties", std::move(userProperties_)}};
+    if (!eventProperties.is_object()) eventProperties = nlohmann::json::object();
+    delivery_.Enqueue([eventType, time = NowMillis(), session = session_, user = userId_, device = deviceId_,
+                       properties = std::move(eventProperties), userProperties = std::move(userProperties_)] {
+        return nlohmann::json{{"event", eventType},
+                              {"time", time},
+                              {"session", session},
+                              {"user", user},
+                              {"device", device},
+                              {AnalyticsOutbox::kInsertId, NewRandomId()},
+                              {"event_properties", properties},
+                              {"user_properties", userProperties}};
+    });
     userProperties_ = nlohmann::json::object();
-    delivery_.Enqueue(std::move(record));
 }
 
 void AmplitudeClient::StartSession() { session_ = NowMillis(); }

@@ -24,7 +24,7 @@ public:
     // Kept and sent with the next event.
     void SetUserProperties(const nlohmann::json& properties);
     // Throws std::logic_error before Initialize.
-    void LogEvent(const std::string& eventType, const nlohmann::json& eventProperties);
+    void LogEvent(const std::string& eventType, nlohmann::json eventProperties);
     void StartSession();
     void EndSession();
 

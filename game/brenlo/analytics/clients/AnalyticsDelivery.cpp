@@ -43,7 +43,7 @@ void AnalyticsDelivery::StartUploads(std::string apiKey) {
     uploader_ = std::thread([this] { UploaderLoop(); });
 }
 
-void AnalyticsDelivery::Enqueue(nlohmann::json record) {
+void AnalyticsDelivery::Enqueue(RecordBuilder record) {
     {
         std::lock_guard guard(lock_);
         // Never more than a whole outbox waits in memory: the oldest go first, as in the outbox.
@@ -79,13 +79,23 @@ void AnalyticsDelivery::WriterLoop() {
     for (;;) {
         writerWake_.wait(guard, [&] { return stop_ || !pending_.empty(); });
         if (pending_.empty() && stop_) return;
-        std::vector<nlohmann::json> batch(std::make_move_iterator(pending_.begin()),
-                                          std::make_move_iterator(pending_.end()));
-        pending_.clear();
+        std::deque<RecordBuilder> builders;
+        builders.swap(pending_);
         guard.unlock();
+        std::vector<nlohmann::json> batch;
+        batch.reserve(builders.size());
+        for (auto& build : builders) {
+            try {
+                batch.push_back(build());
+            } catch (const std::exception& e) {
+                engine::Log::Error("[{}] an event could not be recorded: {}", tag_, e.what());
+            }
+        }
+        const std::size_t handled = builders.size();
+        builders.clear();
         outbox_.Append(batch);
         guard.lock();
-        writtenCount_ += batch.size();
+        writtenCount_ += handled;
         flushed_.notify_all();
         uploaderWake_.notify_one();
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -62,7 +63,9 @@ public:
 
     // The key goes into requests only. Uploads start once both a key and a secure endpoint are known.
     void StartUploads(std::string apiKey);
-    void Enqueue(nlohmann::json record);  // cheap; never waits on the disk or the network
+    // Makes the record on the writer thread, so the game's thread only moves a few strings.
+    using RecordBuilder = std::function<nlohmann::json()>;
+    void Enqueue(RecordBuilder record);  // cheap; never waits on the disk or the network
 
     // Blocks until everything enqueued so far is in the outbox (tests and shutdown).
     void Flush();
@@ -87,7 +90,7 @@ private:
 
     mutable std::mutex lock_;
     std::condition_variable writerWake_, uploaderWake_, flushed_;
-    std::deque<nlohmann::json> pending_;
+    std::deque<RecordBuilder> pending_;
     std::uint64_t droppedQueued_ = 0;  // the writer fell a whole outbox behind
     std::uint64_t enqueuedCount_ = 0, writtenCount_ = 0;
     std::string apiKey_;

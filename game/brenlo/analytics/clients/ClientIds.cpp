@@ -23,12 +23,13 @@ std::string NewRandomId() {
     }()};
     constexpr char kHex[] = "0123456789abcdef";
     constexpr int kWords = 2, kNibbles = 16, kNibbleBits = 4;
+    constexpr std::uint64_t kNibbleMask = (1u << kNibbleBits) - 1;
     std::string id(kWords * kNibbles, '0');
     std::lock_guard guard(lock);
     for (int w = 0; w < kWords; ++w) {
         std::uint64_t bits = generator();
         for (int n = 0; n < kNibbles; ++n, bits >>= kNibbleBits)
-            id[static_cast<std::size_t>(w * kNibbles + n)] = kHex[bits & 0xF];
+            id[static_cast<std::size_t>(w * kNibbles + n)] = kHex[bits & kNibbleMask];
     }
     return id;
 }

@@ -31,17 +31,19 @@ void FlurryClient::EndTimedEvent(const std::string& eventName, const StringParam
 void FlurryClient::Record(const std::string& eventName, const StringParameters& parameters,
                           const char* timed) {
     if (!started_) throw std::logic_error("Flurry client used before StartSession");
-    nlohmann::json params = nlohmann::json::object();
-    for (const auto& [key, value] : parameters)
-        params[key] = value;
-    nlohmann::json record = {{"event", eventName},
-                             {"time", NowMillis()},
-                             {"session", session_},
-                             {"user", userId_},
-                             {AnalyticsOutbox::kInsertId, NewRandomId()},
-                             {"params", std::move(params)}};
-    if (timed) record["timed"] = timed;
-    delivery_.Enqueue(std::move(record));
+    delivery_.Enqueue([eventName, parameters, timed, time = NowMillis(), session = session_, user = userId_] {
+        nlohmann::json params = nlohmann::json::object();
+        for (const auto& [key, value] : parameters)
+            params[key] = value;
+        nlohmann::json record = {{"event", eventName},
+                                 {"time", time},
+                                 {"session", session},
+                                 {"user", user},
+                                 {AnalyticsOutbox::kInsertId, NewRandomId()},
+                                 {"params", std::move(params)}};
+        if (timed) record["timed"] = timed;
+        return record;
+    });
     ++logged_;
     if (logging_) engine::Log::Debug("[Flurry] {} logged ({} this session)", eventName, logged_);
 }
