@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/script/Snapshot.h"
 #include "game/GameRegistry.h"
 #include "game/brenlo/MessageBroker.h"
 #include "game/brenlo/analytics/Events.h"
@@ -29,5 +31,9 @@ TEST(AnalyticsStart, TheGameInitializerStartsBothShippedProvidersOnce) {
     brenlo::MessageBroker::Publish(EventSubscribeMessages::home_play_tap);
     EXPECT_EQ(fixture.ReceivedNames("Flurry"), std::vector<std::string>{"home_play_tap"});
     EXPECT_EQ(fixture.ReceivedNames("Amplitude"), std::vector<std::string>{"home_play_tap"});
+    // What the registry added for the whole process goes again, so other tests start clean.
     GameManagerInitializer::InitAnalytics = nullptr;
+    engine::ScriptRunner::RemoveCommand("profile");
+    engine::ScriptRunner::RemoveCommand("state");
+    engine::Snapshot::ResetHooks();
 }

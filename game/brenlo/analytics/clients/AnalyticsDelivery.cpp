@@ -81,6 +81,7 @@ void AnalyticsDelivery::WriterLoop() {
         if (pending_.empty() && stop_) return;
         std::deque<RecordBuilder> builders;
         builders.swap(pending_);
+        const std::uint64_t queuedDrops = droppedQueued_;
         guard.unlock();
         std::vector<nlohmann::json> batch;
         batch.reserve(builders.size());
@@ -92,6 +93,12 @@ void AnalyticsDelivery::WriterLoop() {
             }
         }
         const std::size_t handled = builders.size();
+        if (queuedDrops > reportedQueued_) {
+            reportedQueued_ = queuedDrops;
+            engine::Log::Warning(
+                "[{}] the writer fell behind: dropped the oldest queued events, {} in this run", tag_,
+                reportedQueued_);
+        }
         builders.clear();
         outbox_.Append(batch);
         guard.lock();

@@ -91,7 +91,8 @@ private:
     mutable std::mutex lock_;
     std::condition_variable writerWake_, uploaderWake_, flushed_;
     std::deque<RecordBuilder> pending_;
-    std::uint64_t droppedQueued_ = 0;  // the writer fell a whole outbox behind
+    std::uint64_t droppedQueued_ = 0;   // the writer fell a whole outbox behind
+    std::uint64_t reportedQueued_ = 0;  // writer thread only
     std::uint64_t enqueuedCount_ = 0, writtenCount_ = 0;
     std::string apiKey_;
     std::atomic<bool> stop_{false};

@@ -42,6 +42,7 @@ AnalyticsOutbox::AnalyticsOutbox(std::filesystem::path file, std::size_t capacit
         dropped_ += records_.size() - capacity_;
         records_.erase(records_.begin(), records_.begin() + static_cast<long>(records_.size() - capacity_));
     }
+    size_ = records_.size();
     if (broken || dropped_ || (!all.empty() && all.back() != '\n')) RewriteLocked();
 }
 
@@ -67,6 +68,7 @@ void AnalyticsOutbox::Append(const std::vector<nlohmann::json>& records) {
     std::ofstream out(file_, std::ios::binary | std::ios::app);
     out << text;
     out.flush();
+    size_ = records_.size();
     if (!out) engine::Log::Error("[{}] could not append to {}", tag_, file_.string());
 }
 
@@ -86,17 +88,8 @@ void AnalyticsOutbox::Remove(const std::set<std::string>& insertIds) {
     if (records_.size() != before) RewriteLocked();
 }
 
-std::size_t AnalyticsOutbox::Size() const {
-    std::lock_guard guard(lock_);
-    return records_.size();
-}
-
-std::uint64_t AnalyticsOutbox::Dropped() const {
-    std::lock_guard guard(lock_);
-    return dropped_;
-}
-
 void AnalyticsOutbox::RewriteLocked() {
+    size_ = records_.size();
     std::string text;
     for (const auto& record : records_)
         text += record.dump() + "\n";

@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -31,19 +32,21 @@ public:
     std::vector<nlohmann::json> Peek(std::size_t count) const;  // the oldest ones
     void Remove(const std::set<std::string>& insertIds);
 
-    std::size_t Size() const;
-    std::uint64_t Dropped() const;  // records dropped for the cap in this run
+    // Lock-free reads, so a thread holding another lock never waits for a disk write here.
+    std::size_t Size() const { return size_; }
+    std::uint64_t Dropped() const { return dropped_; }  // records dropped for the cap in this run
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    void RewriteLocked();
+    void RewriteLocked();  // also publishes the new size
 
     const std::filesystem::path file_;
     const std::size_t capacity_;
     const std::string tag_;
     mutable std::mutex lock_;
     std::deque<nlohmann::json> records_;
-    std::uint64_t dropped_ = 0;
+    std::atomic<std::size_t> size_{0};
+    std::atomic<std::uint64_t> dropped_{0};
 };
 
 }  // namespace vexmoor::brenlo::analytics
