@@ -31,7 +31,7 @@ public:
     bool Includes(const std::string& eventName) const { return includeSet_.contains(eventName); }
 
 private:
-    std::vector<std::string> include_;  // read once and kept
+    std::vector<std::string> include_;            // read once and kept
     std::unordered_set<std::string> includeSet_;  // the same, for the per-event test
 };
 
