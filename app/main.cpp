@@ -18,6 +18,7 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/script/ScriptRunner.h"
 #include "game/GameRegistry.h"
+#include "game/brenlo/analytics/AnalyticsManager.h"
 
 namespace {
 
@@ -117,6 +118,10 @@ int main(int argc, char** argv) {
         });
     }
 
+    // Analytics clients write what they still hold to their outboxes before the process ends.
+    struct AnalyticsShutdown {
+        ~AnalyticsShutdown() { vexmoor::brenlo::analytics::AnalyticsManager::Shutdown(); }
+    } analyticsShutdown;
     if (script) return RunScript(engine, *script);
     engine.Boot();
     engine.Run();

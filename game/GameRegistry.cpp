@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "game/GameScript.h"
+#include "game/brenlo/analytics/AnalyticsManager.h"
+#include "game/match/GameManagerInitializer.h"
 #include "game/prefabs/ServicePrefabs.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/scenes/MenuScene.h"
@@ -15,6 +17,7 @@ void RegisterGame(engine::Engine& engine) {
     engine.scenes().Register(kTankSceneName, BuildTankScene);
     RegisterTankPrefabs(engine.prefabs());
     RegisterScriptCommands();
+    GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };
 }
 
 }  // namespace vexmoor

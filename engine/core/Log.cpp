@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 struct LogState {
     Log::Sink sink;
     LogLevel minimum = LogLevel::Info;
+    std::mutex lock;  // worker threads (analytics uploads) log too
 };
 
 LogState& State() {
@@ -34,6 +36,7 @@ const char* LevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view line) {
     auto& state = State();
     if (level < state.minimum) return;
+    std::lock_guard guard(state.lock);
     if (state.sink) {
         state.sink(level, line);
         return;
@@ -41,7 +44,10 @@ void Log::Write(LogLevel level, std::string_view line) {
     std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
 }
 
-void Log::SetSink(Sink sink) { State().sink = std::move(sink); }
+void Log::SetSink(Sink sink) {
+    std::lock_guard guard(State().lock);
+    State().sink = std::move(sink);
+}
 void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
 
 }  // namespace engine

@@ -75,8 +75,24 @@ std::string MessageBrokerFragment::ToString() const {
 }
 
 std::string MessageBrokerFragment::UriPath() const {
-    if (!Parent()) return UriFragment();
-    return Parent()->UriPath() + SEPARATOR + UriFragment();
+    if (!pathCache_) pathCache_ = Parent() ? Parent()->UriPath() + SEPARATOR + UriFragment() : UriFragment();
+    return *pathCache_;
+}
+
+void MessageBrokerFragment::Parent(IMessageBroker* parent) {
+    IMessageBroker::Parent(parent);
+    ForgetPaths();
+}
+
+void MessageBrokerFragment::UriFragment(std::string fragment) {
+    IMessageBroker::UriFragment(std::move(fragment));
+    ForgetPaths();
+}
+
+void MessageBrokerFragment::ForgetPaths() {
+    pathCache_.reset();
+    for (auto& [name, child] : _SUBSCRIBERS)
+        child->ForgetPaths();
 }
 
 MessageBrokerFragment* MessageBrokerFragment::FindChild(const std::string& fragment) const {
@@ -148,7 +164,8 @@ void MessageBrokerFragment::UnSubscribeFragments(std::span<const std::string> fr
 }
 
 void MessageBrokerFragment::Publish(const std::string& message, const Parameters* parameters) {
-    const std::string path = UriPath();
+    if (!pathCache_) UriPath();
+    const std::string& path = *pathCache_;
     if (message.compare(0, path.size(), path) != 0) return;
     if (message.size() > path.size() && message[path.size()] != SEPARATOR &&
         message[path.size()] != QUERY_START)

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -10,11 +9,13 @@
 #include <variant>
 #include <vector>
 
+#include "game/brenlo/Dictionary.h"
+
 namespace vexmoor::brenlo {
 
 // Parameter values compare by type and value: the text "1" is not the integer 1.
 using ParamValue = std::variant<std::string, std::int64_t, double, bool>;
-using Parameters = std::map<std::string, ParamValue>;
+using Parameters = Dictionary<ParamValue>;  // in the publisher's order
 using CallbackFn = std::function<void(const std::string& topic, const Parameters* parameters)>;
 // A registered callback is known by this handle, so it can be unsubscribed again.
 using Callback = std::shared_ptr<const CallbackFn>;
@@ -63,6 +64,10 @@ public:
 
     std::string ToString() const override;
     std::string UriPath() const override;  // the root's path is its own fragment, "/"
+    using IMessageBroker::Parent;
+    using IMessageBroker::UriFragment;
+    void Parent(IMessageBroker* parent) override;
+    void UriFragment(std::string fragment) override;
     void Subscribe(const std::string& message, const Callback& callback) override;
     void UnSubscribe(const std::string& message, const Callback& callback) override;
     // Runs synchronously: when it returns every callback has run. A callback that throws is logged and
@@ -83,7 +88,11 @@ private:
     MessageBrokerFragment& Child(const std::string& fragment);
     MessageBrokerFragment* FindChild(const std::string& fragment) const;
 
+    void ForgetPaths();  // of this node and its subtree, after a rename or a move
+
     std::vector<QueryCallback> _QUERY_CALLBACK;
+    // Every publish compares the topic with the path of each node it visits, so the path is kept.
+    mutable std::optional<std::string> pathCache_;
 };
 
 // The process-wide broker: publish a topic ("//" + group + "/" + name) with an optional parameter map.

@@ -9,6 +9,8 @@
 #include "engine/platform/AtomicFile.h"
 #include "game/battlefield/TankLevelManager.h"
 #include "game/brenlo/MessageBroker.h"
+#include "game/brenlo/analytics/AnalyticsManager.h"
+#include "game/brenlo/analytics/AnalyticsSettingsManager.h"
 #include "game/data/AssetReader.h"
 #include "game/data/DataFolders.h"
 #include "game/match/GameConfig.h"
@@ -80,11 +82,13 @@ std::string DataFixture::ReadFile(const std::filesystem::path& path) {
 
 void DataFixture::RestartProcess() {
     LocalStorage::ResetInstance();
+    brenlo::analytics::AnalyticsManager::Shutdown();  // clients write what they hold, as at exit
     brenlo::MessageBroker::ResetInstance();
     GameConfig::Unload();
     StateManager::ResetToInitial();
     PlayerProfile::ResetProcessValues();
     if (auto levels = TankLevelManager::ExistingInstance()) levels->Clear();
+    if (auto analytics = brenlo::analytics::AnalyticsSettingsManager::ExistingInstance()) analytics->Clear();
 }
 
 }  // namespace vexmoor::test

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/script/Snapshot.h"
+#include "game/GameRegistry.h"
+#include "game/brenlo/MessageBroker.h"
+#include "game/brenlo/analytics/Events.h"
+#include "game/data/DataFolders.h"
+#include "game/match/GameManagerInitializer.h"
+#include "support/AnalyticsFixture.h"
+#include "support/TestEngine.h"
+
+using namespace vexmoor;
+using namespace vexmoor::brenlo::analytics;
+
+// The long-lived service object starts the router once, from the shipped settings and keys.
+TEST(AnalyticsStart, TheGameInitializerStartsBothShippedProvidersOnce) {
+    test::AnalyticsFixture fixture;
+    DataFolders::Override(DataFolders{fixture.dataDir().string(),
+                                      std::string(VEXMOOR_SOURCE_DIR) + "/resources",
+                                      fixture.filesDir().string()});
+    test::TestEngine game([](engine::Scene& scene) {
+        scene.CreateGameObject("Services").AddComponent<GameManagerInitializer>();
+    });
+    RegisterGame(game.engine());
+    game.Frames(2);
+    ASSERT_TRUE(AnalyticsManager::IsInitialized());
+    EXPECT_EQ(AnalyticsManager::Providers().size(), 2u);
+    AnalyticsManager::Init();  // a second call changes nothing
+    brenlo::MessageBroker::Publish(EventSubscribeMessages::home_play_tap);
+    EXPECT_EQ(fixture.ReceivedNames("Flurry"), std::vector<std::string>{"home_play_tap"});
+    EXPECT_EQ(fixture.ReceivedNames("Amplitude"), std::vector<std::string>{"home_play_tap"});
+    // What the registry added for the whole process goes again, so other tests start clean.
+    GameManagerInitializer::InitAnalytics = nullptr;
+    engine::ScriptRunner::RemoveCommand("profile");
+    engine::ScriptRunner::RemoveCommand("state");
+    engine::Snapshot::ResetHooks();
+}
