@@ -16,12 +16,14 @@
 #include "game/battlefield/MapGenerator.h"
 #include "game/combat/Health.h"
 #include "game/combat/Movement.h"
+#include "game/coop/RoomService.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/JSONLocalStorage.h"
 #include "game/progress/LocalStorageKeys.h"
 #include "game/progress/PlayerProfile.h"
+#include "net/Endpoint.h"
 
 namespace vexmoor {
 namespace {
@@ -121,6 +123,16 @@ void RunState(engine::ScriptRunner&, const ScriptCommand& c) {
     MasterTracker::PlayerLives = Integer(c, "lives");
     MasterTracker::PlayerScore = Integer(c, "score");
     if (MasterTracker* tracker = MasterTracker::instance.get()) tracker->LoadedFromLevelSelection = false;
+}
+
+void CheckRooms(const ScriptCommand& c) {
+    c.AllowOnly({"address"});
+    if (!net::ParseEndpoint(c.String("address"))) c.FailField("address", "must be HOST:PORT");
+}
+
+// The room server the game connects to from now on.
+void RunRooms(engine::ScriptRunner&, const ScriptCommand& c) {
+    RoomService::addressOverride = c.String("address");
 }
 
 json JsonOf(const JsonValue& v) {
@@ -228,6 +240,7 @@ void AddObjectFields() {
 void RegisterScriptCommands() {
     engine::ScriptRunner::AddCommand("profile", RunProfile, false, CheckProfile);
     engine::ScriptRunner::AddCommand("state", RunState, false, CheckState);
+    engine::ScriptRunner::AddCommand("rooms", RunRooms, false, CheckRooms);
     engine::Snapshot::AddSection("match", MatchSection);
     engine::Snapshot::AddSection("profile", ProfileSection);
     engine::Snapshot::AddSection("tiles", TilesSection);

@@ -2,7 +2,7 @@
 
 namespace vexmoor {
 
-// The game's part of scripted runs: the `profile` and `state` commands, and the `match` and `profile`
+// The game's part of scripted runs: the `profile`, `state` and `rooms` commands, and the `match` and `profile`
 // snapshot sections.
 void RegisterScriptCommands();
 

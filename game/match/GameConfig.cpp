@@ -12,7 +12,7 @@ namespace vexmoor {
 namespace {
 
 struct Settings {
-    std::string pushAppId, pushSenderId, flurryApiKey, amplitudeApiKey;
+    std::string pushAppId, pushSenderId, flurryApiKey, amplitudeApiKey, roomServer;
 };
 
 std::optional<Settings>& Loaded() {
@@ -39,8 +39,8 @@ void GameConfig::Load() {
         engine::Log::Error("[GameConfig] {}.json: {} is missing or not a string", kSettingsFile, key);
         return {};
     };
-    Loaded() =
-        Settings{read("PUSH_APPID"), read("PUSH_SENDER_ID"), read("FlurryApiKey"), read("AmplitudeApiKey")};
+    Loaded() = Settings{read("PUSH_APPID"), read("PUSH_SENDER_ID"), read("FlurryApiKey"),
+                        read("AmplitudeApiKey"), read("RoomServer")};
 }
 
 void GameConfig::Unload() { Loaded().reset(); }
@@ -49,5 +49,6 @@ const std::string& GameConfig::PUSH_APPID() { return Current().pushAppId; }
 const std::string& GameConfig::PUSH_SENDER_ID() { return Current().pushSenderId; }
 const std::string& GameConfig::FlurryApiKey() { return Current().flurryApiKey; }
 const std::string& GameConfig::AmplitudeApiKey() { return Current().amplitudeApiKey; }
+const std::string& GameConfig::RoomServer() { return Current().roomServer; }
 
 }  // namespace vexmoor

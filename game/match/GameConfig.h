@@ -16,6 +16,7 @@ public:
     static const std::string& PUSH_SENDER_ID();
     static const std::string& FlurryApiKey();
     static const std::string& AmplitudeApiKey();
+    static const std::string& RoomServer();  // "HOST:PORT" of the room service
 
     // Reads the settings now (start-up does this); a missing or non-text value is logged and left empty.
     static void Load();

@@ -319,7 +319,8 @@ TEST_F(App, ProfileAndStateCommandsWriteThroughTheGameAndShowInSnapshots) {
 TEST_F(App, ProfileCommandsRefuseUnknownKeysAndWrongKinds) {
     for (const char* bad : {R"([{"cmd": "profile", "key": "gold", "value": 1}])",
                             R"([{"cmd": "profile", "key": "player_coins", "value": "many"}])",
-                            R"([{"cmd": "state", "type": "arcade", "level": 1, "lives": 3, "score": 0}])"}) {
+                            R"([{"cmd": "state", "type": "arcade", "level": 1, "lives": 3, "score": 0}])",
+                            R"([{"cmd": "rooms", "address": "nowhere"}])"}) {
         const Outcome run = Script(bad);
         EXPECT_EQ(run.exitCode, 2) << bad;
         EXPECT_NE(run.errors.find("script command 0"), std::string::npos) << run.errors;

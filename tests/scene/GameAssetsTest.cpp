@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         engine_.reset();
         engine::Log::SetSink({});
-        for (const char* command : {"profile", "state"}) engine::ScriptRunner::RemoveCommand(command);
+        for (const char* command : {"profile", "state", "rooms"}) engine::ScriptRunner::RemoveCommand(command);
         engine::Snapshot::ResetHooks();
         vexmoor::LocalStorage::ResetInstance();
         vexmoor::StateManager::ResetToInitial();

@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace net {
+class RoomClient;
+}
+namespace rooms {
+class EmbeddedServer;
+}
+
+namespace vexmoor {
+
+// The game's connection to the room service, on a long-lived object: it owns the client, services it
+// once a frame (so its callbacks arrive on the main thread between frames) and passes pauses on. When the
+// configured server is on this machine and nothing serves it, the same server runs on a thread of the
+// game's own, so two instances on one machine can play together with no set-up.
+class RoomService : public engine::Component {
+public:
+    static inline engine::Ref<RoomService> instance;
+    // A script's choice of server ("rooms" command); otherwise the settings file's.
+    static inline std::optional<std::string> addressOverride;
+
+    static RoomService& Ensure();  // the one service object, made on first use
+
+    void Connect();  // does nothing while connecting or connected
+    net::RoomClient* client() { return client_.get(); }
+    bool hasEmbeddedServer() const { return embedded_ != nullptr; }
+    const std::string& address() const { return address_; }
+
+    void Awake() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
+
+    RoomService();
+    ~RoomService() override;
+
+private:
+    std::unique_ptr<rooms::EmbeddedServer> embedded_;
+    std::unique_ptr<net::RoomClient> client_;
+    std::string address_;
+};
+
+}  // namespace vexmoor
