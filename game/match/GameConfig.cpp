@@ -6,6 +6,7 @@
 #include "game/data/BaseModel.h"
 #include "game/data/DataFolders.h"
 #include "game/data/Util.h"
+#include "net/Protocol.h"
 
 namespace vexmoor {
 
@@ -32,15 +33,18 @@ void GameConfig::Load() {
     // A data-folder copy that leaves a key out still gets the shipped value.
     const std::string shippedPath = DataFolders::Current().shippedAssets + "/" + kSettingsFile + ".json";
     JsonDocument shipped = chosen.source == shippedPath ? chosen.doc : nullptr;
-    auto read = [&](const char* key) -> std::string {
+    auto find = [&](const char* key) -> std::optional<std::string> {
         if (auto value = BaseModel(chosen.doc).GetString(key)) return *value;
         if (!shipped && chosen.doc) shipped = Util::DeSerializeJsonDocFromResource(shippedPath);
-        if (auto value = BaseModel(shipped).GetString(key)) return *value;
+        return BaseModel(shipped).GetString(key);
+    };
+    auto read = [&](const char* key) -> std::string {
+        if (auto value = find(key)) return *value;
         engine::Log::Error("[GameConfig] {}.json: {} is missing or not a string", kSettingsFile, key);
         return {};
     };
     Loaded() = Settings{read("PUSH_APPID"), read("PUSH_SENDER_ID"), read("FlurryApiKey"),
-                        read("AmplitudeApiKey"), read("RoomServer")};
+                        read("AmplitudeApiKey"), find("RoomServer").value_or(net::kDefaultAddress)};
 }
 
 void GameConfig::Unload() { Loaded().reset(); }
