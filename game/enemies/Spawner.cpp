@@ -1,5 +1,6 @@
 #include "game/enemies/Spawner.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -7,6 +8,7 @@
 #include "engine/core/Objects.h"
 #include "engine/core/Transform.h"
 #include "game/combat/PlayeMovement.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/match/GameManager.h"
 
 namespace vexmoor {
@@ -51,6 +53,26 @@ void Spawner::StartSpawning() {
         if (ref) ref->SetEnabled(true);
     });
     movement->EnableShield();
+}
+
+bool Spawner::isSpawnPointLocationEmpty() {
+    CanSpawn = true;
+    const GameManager* match = GameManager::instance.get();
+    if (!match) return CanSpawn;
+    for (const engine::Vector2Int cell : SpawnPointLocation) {
+        for (const auto& entry : match->ActiveTanks) {
+            engine::GameObject* other = entry.get();
+            if (!other || other->isDestroying()) continue;
+            const bool counts = other->CompareTag(GameManager::kPlayerTag) || other->GetComponent<EnemyAI>();
+            if (!counts) continue;
+            const auto cells = Movement::Footprint(other->transform().position());
+            if (std::find(cells.begin(), cells.end(), cell) != cells.end()) {
+                CanSpawn = false;
+                return false;
+            }
+        }
+    }
+    return CanSpawn;
 }
 
 void Spawner::SpawnNewTank() {

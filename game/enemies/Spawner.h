@@ -33,6 +33,8 @@ public:
 
     void StartSpawning();
     void SpawnNewTank();
+    // True when no player's tank and no enemy tank on the field covers a cell of SpawnPointLocation.
+    bool isSpawnPointLocationEmpty();
 
 private:
     bool animating_ = false;

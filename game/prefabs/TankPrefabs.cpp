@@ -16,6 +16,8 @@
 #include "game/combat/PlayeMovement.h"
 #include "game/combat/Projectile.h"
 #include "game/combat/WeaponController.h"
+#include "game/enemies/EnemyKinds.h"
+#include "game/enemies/SmartAI.h"
 #include "game/scenes/BattleSprites.h"
 
 namespace vexmoor {
@@ -29,6 +31,7 @@ constexpr float kShellSize = 0.5f;         // a shell face spans the two cells e
 constexpr float kMuzzleOffset = 0.5f;      // the weapon sits this far ahead of the tank's centre
 constexpr int kPlayerShellSpeed = 20;
 constexpr int kPlayerHealth = 1;
+constexpr int kEnemyShellSpeed = 15;
 constexpr const char* kTankSortingLayer = "Tanks";
 
 std::shared_ptr<const engine::AnimatorController> Flags(std::initializer_list<const char*> bools,
@@ -92,6 +95,37 @@ GameObject& BuildPlayerTank(engine::Scene& scene, engine::Transform* parent) {
     return tank;
 }
 
+// An enemy tank of one kind. Children by index: 0 body, 1 weapon, 2 explosion.
+GameObject& BuildEnemyTank(engine::Scene& scene, engine::Transform* parent, const EnemyKind& kind) {
+    static const auto bodyFlags = Flags({"IsMoving", "IsDead"}, {"Health"});
+    GameObject& tank = scene.CreateGameObject(std::string(kind.prefab), parent);
+    tank.SetTag(std::string(kind.tag));
+    tank.SetLayer(kEnemyTankLayer);
+    auto& body = tank.AddComponent<engine::Rigidbody2D>();
+    body.bodyType = engine::BodyType::Kinematic;
+    body.gravityScale = 0;
+    tank.AddComponent<engine::BoxCollider2D>().size = {kTankColliderSize, kTankColliderSize};
+
+    const std::string sprite = "tanks/" + std::string(kind.progressionKey) + "_0";
+    GameObject& bodySprite = Child(scene, tank, "TankBody", sprite.c_str(), true);
+    bodySprite.GetComponent<engine::SpriteRenderer>()->sortingOrder = 0;
+    bodySprite.AddComponent<engine::Animator>().controller = bodyFlags;
+
+    GameObject& weapon = scene.CreateGameObject("Weapon", &tank.transform());
+    weapon.SetTag(std::string(kind.tag));
+    weapon.transform().SetLocalPosition({0, kMuzzleOffset, 0});
+    auto& gun = weapon.AddComponent<WeaponController>();
+    gun.projectile = kEnemyShellPrefab;
+    gun.Speed = kEnemyShellSpeed;
+    Child(scene, tank, "Explosion", "fx/explosion_0", false);
+
+    auto& ai = tank.AddComponent<SmartAI>();
+    ai.target = kind.primaryTarget;
+    auto& health = tank.AddComponent<Health>();
+    health.ActualHealth = kind.health;
+    return tank;
+}
+
 GameObject& BuildShell(engine::Scene& scene, engine::Transform* parent, const char* name, const char* tag,
                        int layer, const char* sprite) {
     static const auto shellFlags = Flags({"hit", "BrickHit"});
@@ -124,6 +158,11 @@ void RegisterTankPrefabs(engine::PrefabRegistry& prefabs) {
         return BuildShell(s, p, kEnemyShellPrefab, Projectile::kEnemyMissileTag,
                           Projectile::kEnemyMissileLayer, "fx/shell_enemy");
     });
+    for (const EnemyKind& kind : kEnemyKinds)
+        prefabs.Register(std::string(kind.prefab),
+                         [&kind](engine::Scene& s, engine::Transform* p) -> GameObject& {
+                             return BuildEnemyTank(s, p, kind);
+                         });
 }
 
 void SetUpBattleLayers() {

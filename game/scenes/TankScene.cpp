@@ -1,5 +1,6 @@
 #include "game/scenes/TankScene.h"
 
+#include <array>
 #include <memory>
 
 #include "engine/anim/Animator.h"
@@ -23,7 +24,10 @@
 #include "game/battlefield/MapGenerator.h"
 #include "game/combat/CameraShake.h"
 #include "game/combat/Eagle.h"
+#include "game/combat/Movement.h"
 #include "game/combat/Projectile.h"
+#include "game/enemies/AIController.h"
+#include "game/enemies/EnemyKinds.h"
 #include "game/enemies/Spawner.h"
 #include "game/match/BeginGame.h"
 #include "game/match/GameManager.h"
@@ -47,6 +51,8 @@ constexpr engine::Color kInvisible = engine::Color::FromRGBA(0xffffff00);
 constexpr float kViewHalfHeight = 14;                // the field and its border
 constexpr engine::Vector3 kViewCentre{-1, -1, -10};  // the middle of the bordered field
 constexpr engine::Vector3 kPlayerSpawn{-5, -13, 0};
+// The enemy spawn points along the top edge, left to right (spawner index 0 to 2).
+constexpr std::array<engine::Vector3, 3> kEnemySpawns{{{-13, 11, 0}, {-1, 11, 0}, {11, 11, 0}}};
 constexpr engine::Vector3 kEagleCentre{-1, -13, 0};
 constexpr engine::Vector3 kGatePosition{-1, 11, 0};
 constexpr int kBorderMin = MapGenerator::kFieldMin - 1, kBorderMax = MapGenerator::kFieldMax + 1;
@@ -154,6 +160,24 @@ void BuildTankScene(engine::Scene& scene) {
     auto& spawner = spawn.AddComponent<Spawner>();
     spawner.isPlayer = true;
     spawner.SmallTank = kPlayerTankPrefab;
+
+    auto& director = scene.CreateGameObject("AIController").AddComponent<AIController>();
+    for (std::size_t i = 0; i < kEnemySpawns.size(); ++i) {
+        GameObject& point = scene.CreateGameObject("EnemySpawnPoint_" + std::to_string(i), &grid.transform());
+        point.transform().SetLocalPosition(kEnemySpawns[i]);
+        point.AddComponent<engine::Animator>().controller = Flags({Spawner::kSpawningFlag});
+        auto& enemySpawner = point.AddComponent<Spawner>();
+        enemySpawner.SmallTank = std::string(KindOf(TankType::SmallTank).prefab);
+        enemySpawner.FastTank = std::string(KindOf(TankType::FastTank).prefab);
+        enemySpawner.BigTank = std::string(KindOf(TankType::BigTank).prefab);
+        enemySpawner.ArmoredTank = std::string(KindOf(TankType::ArmoredTank).prefab);
+        for (engine::Vector2Int cell : Movement::Footprint(kEnemySpawns[i]))
+            enemySpawner.SpawnPointLocation.push_back(cell);
+        director.EnemySpawnPoints.emplace_back(&point);
+    }
+    generator.onRosterReady = [](const StageRoster& roster) {
+        if (AIController* d = AIController::instance.get()) d->SetRoster(roster);
+    };
 
     GameObject& gate = scene.CreateGameObject("Gate", &grid.transform());
     gate.transform().SetLocalPosition(kGatePosition);

@@ -1,0 +1,74 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "game/battlefield/TankType.h"
+
+namespace vexmoor {
+
+struct StageRoster;
+
+// The battle scene's enemy director: turns the stage's roster into a queue of single tanks and releases
+// them through the three enemy spawn points on a timer, never more than four alive at once; gives each its
+// band's stats, marks the power-up carrier and clears the stage when the last one is gone.
+class AIController : public engine::Component {
+public:
+    static constexpr float kFirstSpawnDelay = 3;
+    static constexpr int kSpawnPoints = 3;
+    static constexpr int kBigRosterForDrop = 6;  // from this queue length the carrier is the middle tank
+    static constexpr const char* kStageClearedText = "Stage Cleared";
+
+    static inline engine::Ref<AIController> instance;
+
+    std::int32_t SmallTankDestroyed = 0, FastTankDestroyed = 0, BigTankDestroyed = 0,
+                 ArmoredTankDestroyed = 0;
+    std::vector<engine::Ref<engine::GameObject>> EnemySpawnPoints;
+    std::vector<engine::Ref<engine::GameObject>> EnemiesInScene;
+    std::int32_t SmallTanks = 0, FastTanks = 0, BigTanks = 0, ArmoredTanks = 0;
+    engine::Ref<engine::GameObject> tank;
+    std::vector<TankType> tankToSpawn;
+    std::int32_t TankCounterToSpawn = 0;
+    std::int32_t SpawnPointIndex = 0;
+    std::int32_t MaxNumberOfActiveEnemy = 4;
+    bool AllEnemyTankDestoryed = false;
+    std::int32_t EnemySpawnRate = 5;
+    std::array<std::int32_t, 3> PowerupTankSpawn{};
+    std::vector<TankType> OrderOfTankGroup;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // The map generator's roster of the stage just built.
+    void SetRoster(const StageRoster& roster);
+
+    void InitalizeEnemy();
+    void SpawningTankOrderList();
+    void SpawnEnemy();
+    // Creates the next tank at the current spawn point from the templates indexed by TankType.
+    void Spawn(const std::vector<std::string>& tanks);
+    void AssignBehaviour(engine::GameObject& tank);
+    void StopInvokeSpawnEnemy();
+    void StartInvokeSpawnEnemy();
+    int GetActiveEnemyInScene() const;
+    void AddActiveEnemyInScene();
+
+    // The kind the next spawn takes, and its count lowered: the next queue entry whose kind still has
+    // tanks to send, else the first such kind in TankType order; nullopt when none is left. Admission
+    // looks at the counts, so the queue alone could run dry or repeat a finished kind.
+    std::optional<TankType> TakeNextKind();
+    int RemainingTotal() const { return SmallTanks + FastTanks + BigTanks + ArmoredTanks; }
+    std::int32_t& RemainingOf(TankType type);
+
+private:
+    void DropDestroyedEnemies();
+    void StageCleared();
+    std::size_t queueCursor_ = 0;
+    bool loggedMissingStats_ = false;
+};
+
+}  // namespace vexmoor
