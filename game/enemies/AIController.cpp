@@ -1,6 +1,7 @@
 #include "game/enemies/AIController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -202,7 +203,9 @@ void AIController::Spawn(const std::vector<std::string>& tanks) {
                            EnemySpawnPoints[SpawnPointIndex];
     if (k && index < tanks.size() && havePoint) {
         const engine::Transform& at = EnemySpawnPoints[SpawnPointIndex]->transform();
-        created = engine::Instantiate(tanks[index], at.position(), at.eulerAngles().z);
+        // The battlefield may still be shaking: the tank lands on the vertex nearest the point.
+        const engine::Vector3 p = at.position();
+        created = engine::Instantiate(tanks[index], {std::nearbyint(p.x), std::nearbyint(p.y), 0}, 0);
     }
     if (!created) {
         // Nothing was sent: give the admitted place back and the kind its tank, so the counts stay true.

@@ -36,6 +36,8 @@ void Spawner::StartSpawning() {
     SpawnNewTank();
     if (!isPlayer) {
         if (SpawnEnemy) SpawnEnemy(*this);
+        // The new tank must count in the next spawn point's free-cell test.
+        if (GameManager* match = GameManager::instance.get()) match->ActiveTanksInScene();
         return;
     }
     if (tanks.empty() || tanks.front().empty()) return;

@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Text.h"
 #include "game/combat/Health.h"
@@ -175,6 +176,12 @@ TEST_F(EnemyDirector, TheStageClearsOnTheTickAfterTheLastDeathAndOpensTheGate) {
     for (auto* tank : Alive())
         tags.push_back(tank->tag());
     EXPECT_EQ(tags, (std::vector<std::string>{"Small", "Small", "Armored", "Fast"}));
+    // The points are used in turn; the first still holds its tank at the fourth spawn, so the next is
+    // taken without a test.
+    std::vector<float> xs;
+    for (auto* tank : Alive())
+        xs.push_back(tank->transform().position().x);
+    EXPECT_EQ(xs, (std::vector<float>{-13, -1, 11, -1}));
 
     for (auto* tank : Alive())
         Kill(*tank);
