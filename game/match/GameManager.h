@@ -68,6 +68,8 @@ public:
     static inline std::function<int()> NextLevelNumberToPlay;
     // The chapter's first level number (the chapters layer may replace the shipped table's reading).
     static inline std::function<std::optional<int>(int chapter)> ChapterFirstLevel;
+    // Books a finished stage with the chapters layer; true when it completed the chapter.
+    static inline std::function<bool(bool cleared)> UpdateChapterInfo;
     // Told when a stage ends, with true for cleared; the stage end fills it.
     static inline std::function<void(bool)> onLevelCompleted;
 

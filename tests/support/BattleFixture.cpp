@@ -29,6 +29,7 @@ void ResetMatchHooks() {
     GameManager::coop = {};
     GameManager::ChapterFirstLevel = {};
     GameManager::NextLevelNumberToPlay = {};
+    GameManager::UpdateChapterInfo = {};
     PlayeMovement::TutorialStep = {};
     PlayeMovement::TutorialStep2 = {};
     PlayeMovement::SendPlayerFire = {};
