@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/GameScript.h"
 #include "game/brenlo/analytics/AnalyticsManager.h"
+#include "game/editor/LevelEditorScene.h"
 #include "game/match/GameManagerInitializer.h"
 #include "game/prefabs/ServicePrefabs.h"
 #include "game/prefabs/TankPrefabs.h"
@@ -15,9 +16,14 @@ void RegisterGame(engine::Engine& engine) {
     RegisterServicePrefabs(engine.prefabs());
     engine.scenes().Register("Menu", BuildMenuScene);
     engine.scenes().Register(kTankSceneName, BuildTankScene);
+    engine.scenes().Register(kLevelEditorSceneName, BuildLevelEditorScene);
     RegisterTankPrefabs(engine.prefabs());
     RegisterScriptCommands();
     GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };
+}
+
+int LevelEditorSceneIndex(engine::Engine& engine) {
+    return engine.scenes().BuildIndexOf(kLevelEditorSceneName).value_or(0);
 }
 
 }  // namespace vexmoor
