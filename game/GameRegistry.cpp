@@ -9,6 +9,8 @@
 #include "game/prefabs/TankPrefabs.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/TankScene.h"
+#include "game/tutorial/DummyLevelScene.h"
+#include "game/tutorial/FirstTimeRoute.h"
 
 namespace vexmoor {
 
@@ -16,6 +18,7 @@ void RegisterGame(engine::Engine& engine) {
     RegisterServicePrefabs(engine.prefabs());
     engine.scenes().Register("Menu", BuildMenuScene);
     engine.scenes().Register(kTankSceneName, BuildTankScene);
+    engine.scenes().Register(kTutorialSceneName, BuildDummyLevelScene);
     engine.scenes().Register(kLevelEditorSceneName, BuildLevelEditorScene);
     RegisterTankPrefabs(engine.prefabs());
     RegisterScriptCommands();

@@ -11,6 +11,7 @@
 #include "game/match/GameInitializer.h"
 #include "game/match/MasterTracker.h"
 #include "game/prefabs/ServicePrefabs.h"
+#include "game/tutorial/FirstTimeRoute.h"
 
 namespace vexmoor {
 namespace {
@@ -27,6 +28,7 @@ void BuildMenuScene(engine::Scene& scene) {
     scene.CreateGameObject("MasterTracker").AddComponent<MasterTracker>();
     scene.CreateGameObject("GameInitializer").AddComponent<GameInitializer>().m_GameManager =
         kGameManagerPrefab;
+    scene.CreateGameObject("FirstTimeRoute").AddComponent<FirstTimeRouter>();
 
     auto& camera = scene.CreateGameObject("Main Camera");
     camera.SetTag("MainCamera");

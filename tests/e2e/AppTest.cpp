@@ -51,6 +51,14 @@ protected:
         return path.string();
     }
 
+    // A script for a player past the first launch, whom the menu keeps (a first launch goes to the tutorial).
+    Outcome ReturningPlayerScript(const std::string& text, std::vector<std::string> extra = {}) {
+        const auto open = text.find('[');
+        return Script(text.substr(0, open + 1) + kReturningPlayer + text.substr(open + 1), std::move(extra));
+    }
+    static constexpr const char* kReturningPlayer =
+        R"({"cmd": "profile", "key": "first_time", "value": false},)";
+
     Outcome Script(const std::string& text, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--headless", "--data-dir", dataDir().string(), "--script",
                                          WriteScript(text)};
@@ -133,7 +141,7 @@ constexpr const char* kPlay = R"([
     {"cmd": "frames", "n": 100000}])";
 
 TEST_F(App, AScriptedRunPrintsOneSnapshotPerLineAndNothingElse) {
-    const Outcome run = Script(kPlay, {"--dev"});
+    const Outcome run = ReturningPlayerScript(kPlay, {"--dev"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     ASSERT_EQ(run.lines.size(), 3u) << run.errors;
     const long expectedFrames[] = {30, 40, 100};
@@ -158,8 +166,8 @@ TEST_F(App, AScriptedRunPrintsOneSnapshotPerLineAndNothingElse) {
 }
 
 TEST_F(App, TheSameSeedAndScriptGiveTheSameSnapshots) {
-    const Outcome first = Script(kPlay);
-    const Outcome second = Script(kPlay);
+    const Outcome first = ReturningPlayerScript(kPlay);
+    const Outcome second = ReturningPlayerScript(kPlay);
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_EQ(first.lines, second.lines);
 }
@@ -191,8 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "script command 0 (teleport): unknown command"},
         Failing{"not JSON", "[{", 2, "script: not valid JSON"},
         Failing{
-            "until times out", R"([{"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 0.5}])", 3,
-            "script command 0 (until): 'scene == 'TankScene'' still false after 0.5 s (scene = \"Menu\")"},
+            "until times out",
+            R"([{"cmd": "profile", "key": "first_time", "value": false},
+                {"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 0.5}])",
+            3, "script command 1 (until): 'scene == 'TankScene'' still false after 0.5 s (scene = \"Menu\")"},
         Failing{"tap on no button",
                 R"([{"cmd": "frames", "n": 1}, {"cmd": "tap", "object": "m_NoSuchButton"}])", 2,
                 "script command 1 (tap): no active interactable button named 'm_NoSuchButton'"},
@@ -270,7 +280,8 @@ TEST_F(App, TheDataFolderDefaultsToTheUsersDataHome) {
 }  // namespace
 
 TEST_F(App, TheMenuShowsItsTitleAndAScriptCanPressPlay) {
-    const Outcome run = Script(R"([{"cmd": "frames", "n": 2}, {"cmd": "tap", "object": "PlayButton"},
+    const Outcome run =
+        ReturningPlayerScript(R"([{"cmd": "frames", "n": 2}, {"cmd": "tap", "object": "PlayButton"},
                                    {"cmd": "snapshot"}])");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     ASSERT_EQ(run.lines.size(), 1u);
@@ -279,6 +290,22 @@ TEST_F(App, TheMenuShowsItsTitleAndAScriptCanPressPlay) {
     EXPECT_EQ(s["buttons"], json::parse(R"(["PlayButton"])"));
     EXPECT_NE(s["ui"].dump().find("VEXMOOR"), std::string::npos);
     EXPECT_NE(run.errors.find("Play pressed"), std::string::npos);
+}
+
+TEST_F(App, AFirstLaunchGoesToTheTutorialAndTheEditorFlagToTheEditor) {
+    const std::string snapshot = R"([{"cmd": "frames", "n": 3}, {"cmd": "snapshot"}])";
+    const Outcome first = Script(snapshot);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    const json tutorial = json::parse(first.lines.at(0));
+    EXPECT_EQ(tutorial["scene"], "DummyLevel");
+    EXPECT_EQ(tutorial["match"]["level_type"], "tutorial");
+    EXPECT_NE(tutorial["ui"].dump().find("MOVE YOUR TANK WITH JOYSTICK"), std::string::npos);
+
+    const Outcome editor = ReturningPlayerScript(snapshot, {"--editor"});
+    ASSERT_EQ(editor.exitCode, 0) << editor.errors;
+    const json screen = json::parse(editor.lines.at(0));
+    EXPECT_EQ(screen["scene"], "LevelEditor");
+    EXPECT_NE(screen["ui"].dump().find("LEVEL EDITOR"), std::string::npos);
 }
 
 TEST_F(App, AScreenshotFlagWritesAPicture) {
@@ -294,7 +321,7 @@ TEST_F(App, AScreenshotFlagWritesAPicture) {
 }
 
 TEST_F(App, ProfileAndStateCommandsWriteThroughTheGameAndShowInSnapshots) {
-    const Outcome run = Script(R"([
+    const Outcome run = ReturningPlayerScript(R"([
         {"cmd": "profile", "key": "player_coins", "value": 500},
         {"cmd": "profile", "key": "music", "value": false},
         {"cmd": "profile", "key": "LevelStars_3", "value": 2},
@@ -344,7 +371,8 @@ constexpr const char* kBattle = R"([
 
 // The cell (x, y) of a snapshot's tile rows: the top row (y = 11) first, each row from x = -14.
 char TileAt(const json& snapshot, int x, int y) {
-    return snapshot["tiles"][static_cast<std::size_t>(11 - y)].get<std::string>()[static_cast<std::size_t>(x + 14)];
+    return snapshot["tiles"][static_cast<std::size_t>(11 - y)]
+        .get<std::string>()[static_cast<std::size_t>(x + 14)];
 }
 
 const json* ObjectNamed(const json& snapshot, const std::string& tag) {
