@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Objects.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
@@ -24,6 +25,7 @@
 #include "game/prefabs/TankPrefabs.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/TankScene.h"
+#include "game/tutorial/ConveyMessageAnimation.h"
 #include "game/tutorial/DummyLevel.h"
 #include "game/tutorial/DummyLevelScene.h"
 #include "game/tutorial/FirstTimeRoute.h"
@@ -238,5 +240,38 @@ TEST_F(TutorialRun, AReturningPlayerIsNotRoutedIntoIt) {
     EXPECT_EQ(StateManager::level_type, LevelTypes::Campaign);
     EXPECT_FALSE(Published("//ingame/first_time"));
 }
+
+}  // namespace
+
+namespace {
+
+struct ConveyCase {
+    const char* name;
+    float timeScale;  // during the whole run
+};
+
+class ConveyMessage : public ::testing::TestWithParam<ConveyCase> {};
+
+TEST_P(ConveyMessage, GrowsHoldsForRealSecondsThenGoesEvenWithTheClockStopped) {
+    engine::GameObject* panel = nullptr;
+    TestEngine t([&](engine::Scene& scene) {
+        panel = &scene.CreateGameObject("Panel");
+        panel->transform().SetLocalScale({0, 0, 1});
+        panel->AddComponent<ConveyMessageAnimation>();
+    });
+    engine::Time::timeScale = GetParam().timeScale;
+    t.Seconds(ConveyMessageAnimation::kGrowSeconds + 0.05);
+    const bool running = GetParam().timeScale > 0;
+    EXPECT_FLOAT_EQ(panel->transform().localScale().x, running ? 1.0f : 0.0f);
+    t.Seconds(ConveyMessageAnimation::kHoldSeconds - 0.5);
+    EXPECT_TRUE(panel->activeSelf()) << "held for real seconds";
+    t.Seconds(0.5 + ConveyMessageAnimation::kShrinkSeconds + 0.1);
+    EXPECT_FALSE(panel->activeSelf());
+    engine::Time::timeScale = 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, ConveyMessage,
+                         ::testing::Values(ConveyCase{"Running", 1}, ConveyCase{"Stopped", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
