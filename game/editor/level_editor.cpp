@@ -1,5 +1,6 @@
 #include "game/editor/level_editor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
