@@ -70,6 +70,9 @@ public:
     static inline std::function<std::optional<int>(int chapter)> ChapterFirstLevel;
     // Books a finished stage with the chapters layer; true when it completed the chapter.
     static inline std::function<bool(bool cleared)> UpdateChapterInfo;
+    // Starts the current chapter over and returns its first level (a restart after a loss); the chapters
+    // layer fills it.
+    static inline std::function<int()> FirstLevelNumberToPlay;
     // Told when a stage ends, with true for cleared; the stage end fills it.
     static inline std::function<void(bool)> onLevelCompleted;
 

@@ -30,6 +30,7 @@ void ResetMatchHooks() {
     GameManager::ChapterFirstLevel = {};
     GameManager::NextLevelNumberToPlay = {};
     GameManager::UpdateChapterInfo = {};
+    GameManager::FirstLevelNumberToPlay = {};
     PlayeMovement::TutorialStep = {};
     PlayeMovement::TutorialStep2 = {};
     PlayeMovement::SendPlayerFire = {};
