@@ -261,7 +261,7 @@ void MenuScript::Open(engine::GameObject& panel, bool vertical) {
     overlay->SetActive(true);
     auto* image = overlay->GetComponent<engine::Image>();
     if (!image) return slide();
-    image->color = engine::Color{1, 1, 1, 0};
+    image->color.a = 0;  // the overlay keeps its tint and fades in from clear
     engine::tween::FadeTo(*image, 1, kFadeSeconds).SetEase(engine::Ease::Linear).OnComplete(slide);
 }
 
