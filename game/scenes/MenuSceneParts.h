@@ -26,7 +26,7 @@ inline constexpr int kTitleSize = 160;
 inline constexpr const char* kTitleFont = "fonts/DotGothic16-Regular.ttf";
 inline constexpr const char* kButtonSprite = "sprites/ui/button";
 inline constexpr const char* kPanelSprite = "sprites/ui/panel";
-inline constexpr const char* kMenuMusic = "sounds/music/menu.wav";
+inline constexpr const char* kMenuMusic = "sounds/music/menu";
 
 engine::ui::Placement Anchored(engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size);
 
