@@ -314,5 +314,28 @@ TEST(ClassicMenu, TheDailyCardShowsTodaysMapAndItsBeginButtonStartsIt) {
     EXPECT_EQ(StateManager::level_type, LevelTypes::Daily);
 }
 
+
+TEST(MenuSettings, TheNameFieldStoresASafeNameAndTheAvatarButtonCyclesAvatars) {
+    MenuFixture m([] {
+        Returning();
+        PlayerProfile::PlayerName(std::string("Rivet1"));
+        PlayerProfile::PlayerAvatar(std::string("Avatar_3"));
+    });
+    m.Tap("SettingsButton");
+    m.t().Seconds(1);
+    auto* field = m.Find("m_PlayerNameField")->GetComponent<engine::InputField>();
+    EXPECT_EQ(field->characterLimit, 16);
+    EXPECT_EQ(field->text(), "Rivet1");
+    field->onEndEdit.Invoke("{0}\n%s and a very long tail");
+    EXPECT_EQ(PlayerProfile::PlayerName(), "{0}%s and a very");
+    EXPECT_EQ(TextOf(m, "txt_PlayerName"), "{0}%s and a very");
+    field->onEndEdit.Invoke("   ");
+    EXPECT_EQ(PlayerProfile::PlayerName(), "{0}%s and a very") << "nothing left keeps the old name";
+    m.Tap("AvatarButton");
+    EXPECT_EQ(PlayerProfile::PlayerAvatar(), "Avatar_1");
+    m.Tap("AvatarButton");
+    EXPECT_EQ(PlayerProfile::PlayerAvatar(), "Avatar_2");
+}
+
 }  // namespace
 }  // namespace vexmoor
