@@ -6,6 +6,7 @@
 #include "game/match/GameManagerInitializer.h"
 #include "game/prefabs/ServicePrefabs.h"
 #include "game/prefabs/TankPrefabs.h"
+#include "game/scenes/LobbyScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/TankScene.h"
 
@@ -16,6 +17,9 @@ void RegisterGame(engine::Engine& engine) {
     engine.scenes().Register("Menu", BuildMenuScene);
     engine.scenes().Register(kTankSceneName, BuildTankScene);
     RegisterTankPrefabs(engine.prefabs());
+    // "GameLobby" is loaded by name and comes after the tutorial's "DummyLevel" in the build order.
+    engine.scenes().Register(kLobbySceneName, BuildLobbyScene);
+    RegisterLobbyPrefabs(engine.prefabs());
     RegisterScriptCommands();
     GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };
 }
