@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/GameScript.h"
 #include "game/brenlo/analytics/AnalyticsManager.h"
+#include "game/coop/CoopPrefabs.h"
 #include "game/match/GameManagerInitializer.h"
 #include "game/prefabs/ServicePrefabs.h"
 #include "game/prefabs/TankPrefabs.h"
@@ -17,6 +18,7 @@ void RegisterGame(engine::Engine& engine) {
     engine.scenes().Register("Menu", BuildMenuScene);
     engine.scenes().Register(kTankSceneName, BuildTankScene);
     RegisterTankPrefabs(engine.prefabs());
+    RegisterCoopPrefabs(engine.prefabs());
     // "GameLobby" is loaded by name and comes after the tutorial's "DummyLevel" in the build order.
     engine.scenes().Register(kLobbySceneName, BuildLobbyScene);
     RegisterLobbyPrefabs(engine.prefabs());

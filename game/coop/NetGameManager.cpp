@@ -110,8 +110,18 @@ void NetGameManager::OnState(const net::State& state) { NetworkView::DispatchSta
 void NetGameManager::OnInstantiate(const net::Instantiate& made) {
     if (onInstantiate)
         onInstantiate(made);
+    else if (PlayerProfile::isLiveMode && pending_.size() < kMaxPendingObjects)
+        pending_.push_back(made);
     else
         Log::Debug("[NetGameManager] {} (view {}) made outside a battle; ignored", made.prefab, made.view);
+}
+
+void NetGameManager::DeliverPendingInstantiates() {
+    auto pending = std::move(pending_);
+    pending_.clear();
+    if (!onInstantiate) return;
+    for (const net::Instantiate& made : pending)
+        onInstantiate(made);
 }
 
 void NetGameManager::OnDestroy(const net::Destroy& gone) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -42,6 +43,7 @@ public:
     static constexpr int kMaxStars = 3;
     static constexpr int kSpawnSlots = 2;
     static constexpr double kBackgroundTimeoutSeconds = 60;
+    static constexpr std::size_t kMaxPendingObjects = 64;
 
     // The service only matches clients of the same version: change it only with the wire contract.
     std::string sAppVersion = "0.1";
@@ -105,6 +107,8 @@ public:
     // The battle scene makes the copies of the partner's objects (the lobby has none to make).
     static inline std::function<void(const net::Instantiate&)> onInstantiate;
     static inline std::function<void(const net::Destroy&)> onNetworkDestroy;
+    // The battle scene is ready: the objects made while it loaded are copied now.
+    void DeliverPendingInstantiates();
 
     // The stars a streak earns in a stage of `totalTanks` enemies.
     static int StarsForStreak(int streak, int totalTanks);
@@ -117,6 +121,8 @@ private:
     int KillCount(const Player& player, const char* key) const;
     void Write(const Player& player, const net::Table& changes);
     bool registered_ = false;
+    // Objects made before the battle scene was ready to copy them, handed over once it is.
+    std::vector<net::Instantiate> pending_;
     mutable Player localOutside_;
 };
 

@@ -132,6 +132,10 @@ bool NetworkView::IsFromOwner(std::int32_t sender) const { return sender != 0 &&
 bool NetworkView::Dispatch(const net::RemoteCall& call) {
     NetworkView* view = Find(call.view);
     if (!view) {
+        if (onUnknownView) {
+            onUnknownView(call);
+            return true;
+        }
         Log::Debug("[NetworkView] {} for unknown view {} dropped", call.method, call.view);
         return false;
     }

@@ -417,6 +417,7 @@ void GameManager::LevelCompleted(bool cleared) {
     if (StageResult) return;  // a stage ends once
     StageResult = cleared;
     isGameOn = false;
+    if (PlayerProfile::isLiveMode && coop.RPC_LevelCompleted) coop.RPC_LevelCompleted(cleared);
     Log::Info("[GameManager] stage {} {}", CurrentLevel, cleared ? "cleared" : "lost");
     if (onLevelCompleted) onLevelCompleted(cleared);
 }

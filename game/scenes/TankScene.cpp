@@ -15,6 +15,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Tilemap.h"
 #include "engine/render/TilemapRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -26,6 +27,7 @@
 #include "game/combat/Eagle.h"
 #include "game/combat/Movement.h"
 #include "game/combat/Projectile.h"
+#include "game/coop/CoopMatch.h"
 #include "game/enemies/AIController.h"
 #include "game/enemies/EnemyKinds.h"
 #include "game/enemies/Spawner.h"
@@ -316,6 +318,21 @@ void BuildTankScene(engine::Scene& scene) {
     manager.CheckpointNumberText = &checkpointText;
     manager.PauseMenuScore = &pauseScore;
     manager.PauseMenuLevelNumber = &pauseLevel;
+
+    // Co-op: the popup when the game cannot go on, and the match's co-op side (idle in single player).
+    auto& lost = engine::ui::CreateImage(hud, "m_DisconnectedPopup", Placement::Stretch(), kToastColour);
+    HudText(lost.transform(), "DisconnectedText", "Connection lost",
+            Anchored({0.5f, 0.5f}, {0, 120}, {1000, 100}));
+    auto& lostPopup = lost.gameObject().AddComponent<DisconnectedPopup>();
+    auto& ok =
+        engine::ui::CreateButton(lost.transform(), "OkButton", "OK", Placement::At({0, -100}, {420, 120}));
+    engine::Ref<DisconnectedPopup> lostRef(&lostPopup);
+    ok.onClick.AddListener([lostRef] {
+        if (DisconnectedPopup* p = lostRef.get()) p->OkButtonTap();
+    });
+    lost.gameObject().SetActive(false);
+    manager.m_DisconnectedPopup = lost.gameObject();
+    scene.CreateGameObject("CoopMatch").AddComponent<CoopMatch>();
 
     auto& begin = scene.CreateGameObject("BeginGame").AddComponent<BeginGame>();
     begin.StartStage = [] {
