@@ -3,14 +3,20 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/combat/Health.h"
 #include "game/combat/PlayeMovement.h"
+#include "game/combat/PlayerInfoScript.h"
 #include "game/combat/WeaponController.h"
+#include "game/coop/AvatarOnLobby.h"
 #include "game/coop/NetGameManager.h"
 #include "game/coop/NetworkTank.h"
 #include "game/coop/NetworkView.h"
@@ -28,6 +34,9 @@ using engine::GameObject;
 using engine::Log;
 
 namespace {
+
+// The two players' tanks: this device's blue, the partner's red.
+constexpr engine::Color kOwnTint{0, 0, 1, 1}, kPartnerTint{1, 0, 0, 1};
 
 NetGameManager* Net() { return NetGameManager::Instance.get(); }
 
@@ -103,6 +112,35 @@ void CoopMatch::Start() {
                 m->updateLive(*again, 1);
         }
     if (NetGameManager* m = Net()) m->DeliverPendingInstantiates();
+    UpdatePlayeInfo();
+}
+
+void CoopMatch::OnPlayerPropertiesChanged(const net::RoomPlayer&, const net::Table&) {
+    if (Live()) UpdatePlayeInfo();
+}
+
+void CoopMatch::UpdatePlayeInfo() {
+    GameManager* m = match();
+    NetGameManager* net = Net();
+    const net::RoomClient* c = Client();
+    if (!m || !net || !c || !c->InRoom()) return;
+    std::size_t partnerPanel = 1;
+    for (const net::RoomPlayer& player : c->players()) {
+        const bool local = player.number == c->localNumber();
+        const std::size_t index = local ? 0 : partnerPanel++;
+        if (index >= m->m_CoOpPlayerInfoPanel.size() || !m->m_CoOpPlayerInfoPanel[index]) continue;
+        auto* panel = m->m_CoOpPlayerInfoPanel[index]->GetComponent<PlayerInfoScript>();
+        if (!panel) continue;
+        const NetworkPlayerInfo info = net->GetPlayerProperties(player);
+        if (panel->txt_Name) panel->txt_Name->text = AvatarOnLobby::ShownName(info.name.value_or(""));
+        if (panel->m_Avatar)
+            panel->m_Avatar->SetSprite(
+                engine::Resources::LoadSprite(std::string(AvatarOnLobby::kAvatarFolder) +
+                                              AvatarOnLobby::ShownAvatar(info.avatar.value_or(""))));
+        panel->UpdatePlayerLives(info.live);
+        panel->GetCurrentLevelScore(info.PreviousScore, info.SmallAICount, info.FastAICount, info.BigAICount,
+                                    info.ArmoredAICount);
+    }
 }
 
 void CoopMatch::OnDestroy() {
@@ -169,6 +207,13 @@ void CoopMatch::InstallHooks() {
     };
     coop.EnemyDestroyed = [self](Health& enemy) {
         if (self) self->EnemyDestroyed(enemy);
+    };
+    coop.RPC_GameDisconnected = [self] {
+        if (!self) return;
+        self->SendGameDisconnected();
+        if (NetGameManager* m = Net()) m->LeaveRoom();
+        PlayerProfile::isLiveMode = false;
+        engine::Time::timeScale = 1;
     };
     Health::onCoopPlayerDamaged = [](Health& health) {
         NetGameManager* m = Net();
@@ -248,6 +293,9 @@ GameObject* CoopMatch::InstantiatePlayer(engine::Vector3 at) {
     const std::int32_t id = c->AllocateViewId();
     tank->GetComponent<NetworkView>()->SetViewId(id);
     tank->AddComponent<NetworkTank>();
+    tank->SetName("Network_Player");
+    if (auto* body = tank->transform().GetChild(Health::kBodyChild))
+        if (auto* r = body->gameObject().GetComponent<engine::SpriteRenderer>()) r->color = kOwnTint;
     if (movement) {
         movement->isMine = true;
         movement->playerName = LocalName();
@@ -295,6 +343,9 @@ void CoopMatch::OnNetworkInstantiate(const net::Instantiate& made) {
     if (!view) view = &tank->AddComponent<NetworkView>();
     view->SetViewId(made.view);
     if (player) {
+        tank->SetName("Network_Opponent");
+        if (auto* body = tank->transform().GetChild(Health::kBodyChild))
+            if (auto* r = body->gameObject().GetComponent<engine::SpriteRenderer>()) r->color = kPartnerTint;
         auto* movement = tank->GetComponent<PlayeMovement>();
         if (movement) {
             movement->isMine = false;

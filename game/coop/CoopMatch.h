@@ -87,6 +87,9 @@ public:
     void PartnerCheck();
     void ShowDisconnected();
     void ClearStageEnd();
+    // The co-op info panels: this device's player on the first, the partner on the second.
+    void UpdatePlayeInfo();
+    void OnPlayerPropertiesChanged(const net::RoomPlayer& target, const net::Table& changes) override;
 
     // Whether `view` is an enemy of this room's run made by the master.
     bool IsStageEnemy(std::int32_t view) const { return stageEnemies.contains(view); }

@@ -13,6 +13,7 @@
 #include "game/coop/CoopMatch.h"
 #include "game/coop/NetGameManager.h"
 #include "game/coop/NetworkView.h"
+#include "game/enemies/AIController.h"
 #include "game/enemies/SmartAI.h"
 #include "game/match/GameManager.h"
 #include "game/progress/PlayerProfile.h"
@@ -202,6 +203,11 @@ void NetworkTank::RegisterEnemyCalls(NetworkView& v) {
             if (NetGameManager* m = NetGameManager::Instance.get()) m->UpdateAIInSceneForRoom(-1);
         deathRan = true;
         engine::Destroy(gameObject());
+        // Gone without its own destruction: it leaves the director's list here, or a grenade would walk it.
+        if (AIController* director = AIController::instance.get())
+            std::erase_if(director->EnemiesInScene, [this](const engine::Ref<engine::GameObject>& e) {
+                return !e || e.get() == &gameObject();
+            });
         if (GameManager* match = GameManager::instance.get()) match->ActiveTanksInScene();
     });
     v.On(kUpdateEnemyCount, [](const net::RemoteCall& call) {

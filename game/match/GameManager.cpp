@@ -422,7 +422,10 @@ void GameManager::LevelCompleted(bool cleared) {
     if (onLevelCompleted) onLevelCompleted(cleared);
 }
 
-void GameManager::ReturnToMenu() { engine::SceneManager::LoadScene(0); }
+void GameManager::ReturnToMenu() {
+    if (PlayerProfile::isLiveMode && coop.RPC_GameDisconnected) coop.RPC_GameDisconnected();
+    engine::SceneManager::LoadScene(0);
+}
 
 void GameManager::GetCurrentLevelScore() { SetText(PauseMenuScore, std::to_string(CurrentLevelScore)); }
 

@@ -70,6 +70,7 @@ public:
         std::function<void(engine::GameObject& tank)> RPC_DestroyPlayer;  // own tank gone, no lives left
         // An enemy's death in co-op: the live count, "RPC_DestroyAI" and the kill credit.
         std::function<void(Health& enemy)> EnemyDestroyed;
+        std::function<void()> RPC_GameDisconnected;  // this player leaves a co-op game for the menu
     };
     static inline Director director;
     static inline Coop coop;

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/combat/Health.h"
 #include "game/combat/PlayeMovement.h"
+#include "game/combat/PlayerInfoScript.h"
 #include "game/combat/WeaponController.h"
 #include "game/coop/CoopMatch.h"
 #include "game/coop/CoopPrefabs.h"
@@ -171,6 +172,16 @@ TEST(CoopBattle, TheMastersTankAndEnemiesAppearOnThePartnerAndThePartnersTankFol
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(copy->isMine);
     EXPECT_EQ(copy->playerName, "Bob");
+    EXPECT_EQ(copy->gameObject().name(), "Network_Opponent");
+    EXPECT_EQ(mine.gameObject().name(), "Network_Player");
+    // The co-op panels: this device's player first, the partner second, from the room's properties.
+    GameManager& match = c.battle().match();
+    EXPECT_FALSE(match.m_PlayerInfoPanel->activeSelf());
+    ASSERT_TRUE(match.m_CoOpPlayerInfoPanel[1]->activeSelf());
+    auto* own = match.m_CoOpPlayerInfoPanel[0]->GetComponent<PlayerInfoScript>();
+    auto* other = match.m_CoOpPlayerInfoPanel[1]->GetComponent<PlayerInfoScript>();
+    EXPECT_EQ(own->txt_Name->text, "Ada");
+    EXPECT_EQ(other->txt_Name->text, "Bob");
     c.partner().client.SendState(theirs, {net::Vec3{3, -10, 0}, net::Quat{}});
     ASSERT_TRUE(c.Until([&] { return std::abs(copy->transform().position().y + 10) < 0.05f; }));
     c.partner().client.RemoteCall(theirs, "RPC_PlayerFire", net::CallTarget::Others,
@@ -314,6 +325,7 @@ TEST(CoopBattle, OnThePartnerEnemiesFollowTheMastersCalls) {
     c.partner().client.RemoteCall(enemy, "RPC_DestroyAI", net::CallTarget::Others,
                                   {net::Vec3{-1, 8, 0}, ToQuat(180), enemy});
     ASSERT_TRUE(c.Until([&] { return NetworkView::Find(enemy) == nullptr; }));
+    EXPECT_TRUE(AIController::instance->EnemiesInScene.empty()) << "a grenade must not walk a dead copy";
 
     // The master's word clears the stage here.
     c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_LevelCompleted", net::CallTarget::Others,
@@ -336,6 +348,23 @@ TEST(CoopBattle, APartnerWhoLeavesBringsThePopupAndOkReturnsToTheMenuIntact) {
     EXPECT_EQ(engine::Time::timeScale, 1);
     EXPECT_FALSE(PlayerProfile::isLiveMode);
     EXPECT_EQ(PlayerProfile::StageNumber(), 12);
+}
+
+TEST(CoopBattle, LeavingForTheMenuTellsThePartner) {
+    CoopBattle c;
+    c.battle().UntilPlayer();
+    c.battle().match().ReturnToMenu();
+    ASSERT_TRUE(c.Until([&] { return !c.Calls("RPC_GameDisconnected").empty(); }));
+    EXPECT_FALSE(c.game().InRoom());
+    EXPECT_FALSE(PlayerProfile::isLiveMode);
+}
+
+TEST(CoopBattle, ThePartnerLeavingForTheMenuBringsThePopup) {
+    CoopBattle c;
+    c.battle().UntilPlayer();
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_GameDisconnected", net::CallTarget::Others);
+    ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }));
+    EXPECT_EQ(engine::Time::timeScale, 0);
 }
 
 TEST(CoopBattle, ALostServerBringsThePopupWithoutACrash) {
