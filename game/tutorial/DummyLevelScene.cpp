@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -133,5 +134,7 @@ void BuildDummyLevelScene(engine::Scene& scene) {
     side.SetActive(false);
     tutorial.right_panel = side;
 }
+
+void LoadTutorial() { engine::SceneManager::LoadScene(kTutorialSceneName); }
 
 }  // namespace vexmoor

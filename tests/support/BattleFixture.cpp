@@ -11,11 +11,14 @@
 #include "game/combat/Movement.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/combat/WeaponController.h"
+#include "game/enemies/AIController.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/scenes/TankScene.h"
+#include "game/scoring/EnemyScore.h"
 #include "support/RosterFixture.h"
 
 namespace vexmoor::test {
@@ -30,6 +33,7 @@ void ResetMatchHooks() {
     GameManager::ChapterFirstLevel = {};
     GameManager::NextLevelNumberToPlay = {};
     GameManager::UpdateChapterInfo = {};
+    GameManager::FirstLevelNumberToPlay = {};
     PlayeMovement::TutorialStep = {};
     PlayeMovement::TutorialStep2 = {};
     PlayeMovement::SendPlayerFire = {};
@@ -41,6 +45,11 @@ void ResetMatchHooks() {
     WeaponController::TutorialStep = {};
     WeaponController::TutorialFired = {};
     Eagle::SetReviewHeader = {};
+    EnemyAI::coop = {};
+    EnemyAI::tutorial = {};
+    EnemyAI::HoldStillForTests = false;
+    EnemyScore::RPC_UpdateEnemyCount = {};
+    AIController::ActivatePowerUp = {};
     MasterTracker::ResetToInitial();
 }
 
@@ -63,7 +72,8 @@ std::string StageLayout(const CellCodes& cells, bool ring) {
 
 }  // namespace
 
-BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType) {
+BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType,
+                             const std::function<void(TestEngine&)>& beforeLoad) {
     ResetMatchHooks();
     StateManager::level_type = levelType;
     RecordFields fields;
@@ -77,6 +87,7 @@ BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int lev
     engine_ = std::make_unique<TestEngine>();
     engine_->engine().scenes().Register(kTankSceneName, BuildTankScene);
     RegisterTankPrefabs(engine_->engine().prefabs());
+    if (beforeLoad) beforeLoad(*engine_);
     engine::SceneManager::LoadScene(kTankSceneName);
     engine_->Frame();  // the load
     engine_->Frame();  // the scene's Start
