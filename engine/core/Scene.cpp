@@ -92,10 +92,21 @@ void Scene::FlushDestroyed() {
     constexpr int kMaxRounds = 16;
     for (int round = 0; round < kMaxRounds && pendingDestroy_; ++round) {
         pendingDestroy_ = false;
+        // What this round destroys is fixed here: whatever OnDisable or OnDestroy dooms waits for the next
+        // round, so its own OnDisable runs (a body or collider unregisters) before it is freed.
         std::vector<Component*> doomed;
-        for (const auto& go : objects_)
+        std::vector<const GameObject*> dying;
+        for (const auto& go : objects_) {
+            if (go->destroying_) dying.push_back(go.get());
             for (const auto& c : go->components_)
                 if (c->destroying_) doomed.push_back(c.get());
+        }
+        std::sort(dying.begin(), dying.end());
+        std::vector<const Component*> doomedSorted(doomed.begin(), doomed.end());
+        std::sort(doomedSorted.begin(), doomedSorted.end());
+        auto isDying = [&](const GameObject* go) {
+            return std::binary_search(dying.begin(), dying.end(), go);
+        };
         for (Component* c : doomed) {
             if (c->onEnableCalled_) {
                 c->onEnableCalled_ = false;
@@ -107,7 +118,7 @@ void Scene::FlushDestroyed() {
             if (c->awoken_ && c != &c->gameObject().transform())
                 CallSafely(*c, "OnDestroy", [&] { c->OnDestroy(); });
         for (const auto& go : objects_) {
-            if (go->destroying_) {
+            if (go->destroying_ && isDying(go.get())) {
                 go->MarkDestroyed();
                 go->transform().DetachFromParent();
                 for (Transform* child : go->transform().children_)
@@ -115,10 +126,11 @@ void Scene::FlushDestroyed() {
                 go->transform().children_.clear();
             }
             std::erase_if(go->components_, [&](const std::unique_ptr<Component>& c) {
-                return c->destroying_ && !go->destroying_;
+                return c->destroying_ && !go->destroying_ &&
+                       std::binary_search(doomedSorted.begin(), doomedSorted.end(), c.get());
             });
         }
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go->destroying_; });
+        std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& go) { return isDying(go.get()); });
     }
 }
 

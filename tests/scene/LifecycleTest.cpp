@@ -118,6 +118,37 @@ TEST(Lifecycle, DestroyDuringIterationIsDeferredAndRefsGoNull) {
     EXPECT_EQ(t.scene().Find("Child"), nullptr);
 }
 
+TEST(Lifecycle, AnObjectDestroyedFromOnDestroyIsStillDisabledBeforeItGoes) {
+    // A gun that takes its separate shell with it, as a tank does: the shell must get its OnDisable (where
+    // a body or collider unregisters) before it is freed.
+    class TakesPartnerAlong : public Component {
+    public:
+        Ref<GameObject> partner;
+        void OnDestroy() override {
+            if (partner) Destroy(*partner);
+        }
+    };
+    calls.clear();
+    Ref<GameObject> owner, partner;
+    TestEngine t([&](Scene& s) {
+        auto& o = s.CreateGameObject("Owner");
+        auto& p = s.CreateGameObject("Partner");
+        p.AddComponent<Recorder>().label = "partner";
+        o.AddComponent<TakesPartnerAlong>().partner = &p;
+        owner = &o;
+        partner = &p;
+    });
+    t.Frame();
+    calls.clear();
+    Destroy(*owner);
+    t.Frame();
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(partner, nullptr);
+    std::erase_if(
+        calls, [](const std::string& c) { return !c.ends_with("OnDisable") && !c.ends_with("OnDestroy"); });
+    EXPECT_EQ(calls, (std::vector<std::string>{"partner.OnDisable", "partner.OnDestroy"}));
+}
+
 TEST(Lifecycle, DelayedDestroyWaitsForScaledTime) {
     Ref<GameObject> doomed;
     TestEngine t([&](Scene& s) { doomed = &s.CreateGameObject("Doomed"); });
