@@ -33,6 +33,7 @@ void ResetMatchHooks() {
     GameManager::ChapterFirstLevel = {};
     GameManager::NextLevelNumberToPlay = {};
     GameManager::UpdateChapterInfo = {};
+    GameManager::FirstLevelNumberToPlay = {};
     PlayeMovement::TutorialStep = {};
     PlayeMovement::TutorialStep2 = {};
     PlayeMovement::SendPlayerFire = {};
@@ -71,7 +72,8 @@ std::string StageLayout(const CellCodes& cells, bool ring) {
 
 }  // namespace
 
-BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType) {
+BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType,
+                             const std::function<void(TestEngine&)>& beforeLoad) {
     ResetMatchHooks();
     StateManager::level_type = levelType;
     RecordFields fields;
@@ -85,6 +87,7 @@ BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int lev
     engine_ = std::make_unique<TestEngine>();
     engine_->engine().scenes().Register(kTankSceneName, BuildTankScene);
     RegisterTankPrefabs(engine_->engine().prefabs());
+    if (beforeLoad) beforeLoad(*engine_);
     engine::SceneManager::LoadScene(kTankSceneName);
     engine_->Frame();  // the load
     engine_->Frame();  // the scene's Start
