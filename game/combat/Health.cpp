@@ -9,6 +9,7 @@
 #include "game/combat/CameraShake.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/device/Vibration.h"
+#include "game/enemies/SmartAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/progress/PlayerProfile.h"
@@ -119,6 +120,14 @@ void Health::Death() {
     brenlo::MessageBroker::Publish("//ingame/enemy_destroyed", "current_level", level);
     if (onEnemyDestroyed) onEnemyDestroyed(*this);
     if (!live && MasterTracker::NumberOfActiveEnemyInScene > 0) --MasterTracker::NumberOfActiveEnemyInScene;
+    if (auto* ai = GetComponent<EnemyAI>()) {
+        ai->Exploded = true;
+        // The marked tank leaves the stage's power-up on its cell.
+        if (auto* smart = dynamic_cast<SmartAI*>(ai); smart && smart->isPowerUpTank && match) {
+            const engine::Vector3 p = transform().position();
+            match->ActivatePowerUp({static_cast<int>(p.x), static_cast<int>(p.y)});
+        }
+    }
     engine::Destroy(gameObject());
     if (match) match->ActiveTanksInScene();
 }

@@ -24,6 +24,9 @@ public:
     int CurrentHealth = 1;
     engine::Ref<engine::Animator> Anim;
     std::optional<std::string> strKillerName;
+    // Set by the grenade on each of its victims: such a death scores nothing.
+    bool KilledByGrenade = false;
+    static constexpr float kGrenadeDeathDelay = 3;
 
     // Kill booking of an enemy tank (kill counts, coins, points, streak, stars, the power-up drop); the
     // scoring and enemy layers fill it. Called from Death before the tank goes.

@@ -1,5 +1,6 @@
 #include "game/combat/PlayeMovement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -195,11 +196,17 @@ void PlayeMovement::DisableShield() {
 void PlayeMovement::LevelUP() {
     const int level = PlayerProfile::isLiveMode ? PlayerTanklevel : MasterTracker::PlayerTanklevel;
     WeaponController* weapon = WeaponControllerRef.get();
-    if (!weapon || level < 1 || level > 3) return;
+    if (!weapon || level < 1) return;
     weapon->SecondCanonBall();
-    if (Anim) Anim->SetInteger("TankLevel", level);
-    weapon->SetProjectileSpeed(level == 3 ? kTopShellSpeed : kUpgradedShellSpeed);
-    weapon->SetDestroySteel(level >= 2);
+    const int shellLevel = std::min(level, kTopShellLevel);
+    if (Anim) Anim->SetInteger("TankLevel", shellLevel);
+    weapon->SetProjectileSpeed(shellLevel == kTopShellLevel ? kTopShellSpeed : kUpgradedShellSpeed);
+    weapon->SetDestroySteel(shellLevel >= 2);
+    // The fourth upgrade, "Speed +2": the tank itself steps faster, once.
+    if (level > kTopShellLevel && !speedUpgraded) {
+        speed += kUpgradeSpeedBonus;
+        speedUpgraded = true;
+    }
 }
 
 void PlayeMovement::ReSpawnNetworkPlayer() {
@@ -207,6 +214,8 @@ void PlayeMovement::ReSpawnNetworkPlayer() {
     gameObject().SetActive(true);
     MasterTracker::PlayerTanklevel = 0;
     PlayerTanklevel = 0;
+    if (speedUpgraded) speed -= kUpgradeSpeedBonus;  // upgrades are lost with the tank
+    speedUpgraded = false;
     if (WeaponController* weapon = WeaponControllerRef.get()) {
         weapon->SetProjectileSpeed(kUpgradedShellSpeed);
         weapon->SetDestroySteel(false);

@@ -18,6 +18,19 @@ public:
     Target target = Target::Player;
     // A tank that strayed off the field is removed without score; the mark is the tank's own.
     bool OutofArena = false;
+    bool Exploded = false;  // takes no decisions: destroyed, frozen by the match, or removed
+    bool Freezing = false;  // no moves, no timers
+
+    // Stops the tank where it stands (its timers and a step under way), and lets it go again.
+    virtual void ToFreezeTank() {
+        CancelInvoke();
+        StopAllCoroutines();
+        Freezing = true;
+    }
+    virtual void ToUnfreezeTank() {
+        Freezing = false;
+        isMoving = false;
+    }
 };
 
 }  // namespace vexmoor

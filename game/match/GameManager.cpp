@@ -18,6 +18,10 @@
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/LevelEnd.h"
+#include "game/screens/ReviewedPopupScript.h"
+#include "game/screens/ScoreCalculation.h"
+#include "engine/core/Time.h"
 
 namespace vexmoor {
 
@@ -53,6 +57,10 @@ std::optional<int> ShippedChapterFirstLevel(int chapter) {
 
 }  // namespace
 
+std::optional<int> GameManager::FirstLevelOfChapter(int chapter) {
+    return ChapterFirstLevel ? ChapterFirstLevel(chapter) : ShippedChapterFirstLevel(chapter);
+}
+
 void GameManager::Awake() {
     BricksAroundDuration = FreezeDuration = ShieldDuration = 5;
     instance = this;
@@ -63,6 +71,8 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() {
+    // Whatever stopped the clock before (a pause, the end screen) is over when a stage starts.
+    engine::Time::timeScale = 1;
     const bool daily = StateManager::level_type == LevelTypes::Daily;
     if (isNext && !daily) {
         if (NextLevelNumberToPlay) MasterTracker::LevelNumber = NextLevelNumberToPlay();
@@ -101,7 +111,8 @@ void GameManager::BeginGame() {
     isDead = false;
     isPowerUpActive = false;
     isTimerPowerActive = false;
-    SetActive(PowerupRef, false);
+    DisablePowerUp();
+    CancelStageTimers();
     RemoveTankReserveCounter = 0;
     ActiveTanks.clear();
     SetActive(PauseOverlayCanvas, false);
@@ -169,6 +180,9 @@ void GameManager::BeginGame() {
     }
 
     SetText(PlayerCoinText, std::to_string(PlayerProfile::PlayerCoins()));
+    if (LevelEnd* screen = LevelEnd::instance.get())
+        for (const auto& row : screen->EnemyTankScore)
+            if (row) row->ResetScoreCard();
     SetFlag(EagleObjRef, kEagleDestroyedFlag, false);
     SetFlag(Gate, kGateOpenFlag, false);
     if (Gate)
@@ -183,7 +197,7 @@ void GameManager::BeginGame() {
 void GameManager::SetGateLabel() {
     if (!GateNumberText || !GateNumberText->gameObject().activeInHierarchy()) return;
     const int c = PlayerProfile::ChapterNumber();
-    const std::optional<int> first = ChapterFirstLevel ? ChapterFirstLevel(c) : ShippedChapterFirstLevel(c);
+    const std::optional<int> first = FirstLevelOfChapter(c);
     if (c * kLevelsPerChapter == CurrentLevel) {
         isCheckPoint = false;
         GateNumberText->text = "CHECKPOINT ";
@@ -204,6 +218,8 @@ engine::Routine GameManager::StageStartRoutine() {
     UpdatePlayerLives(kLivesShown);
     co_await engine::WaitForSecondsRealtime{kStageStartWait};
     if (GameObject* grid = Grid_.get()) {
+        // A cleared stage's slide-out ends (parked above the view) before the next one comes in.
+        engine::tween::KillTweens(*grid, true);
         engine::Ref<GameObject> gridRef(grid);
         engine::tween::MoveLocalYTo(grid->transform(), 0, kSlideSeconds).OnComplete([gridRef] {
             if (GameObject* g = gridRef.get())
@@ -235,6 +251,8 @@ void GameManager::SpawnPlayer() {
             retarget();
         } else {
             LevelCompleted(false);
+            if (reviewedPopupScript && reviewedPopupScript->HeaderText)
+                reviewedPopupScript->HeaderText->text = "Tank Destroyed";
             MasterTracker::CoinMultiplier = 1;
             --MasterTracker::PlayerLives;
             UpdatePlayerLives(kLivesShown);
@@ -412,16 +430,6 @@ void GameManager::MoveDown() {
 void GameManager::StopMove() {
     ForEachPlayer([](PlayeMovement& p) { p.StopMove(); });
 }
-
-void GameManager::LevelCompleted(bool cleared) {
-    if (StageResult) return;  // a stage ends once
-    StageResult = cleared;
-    isGameOn = false;
-    Log::Info("[GameManager] stage {} {}", CurrentLevel, cleared ? "cleared" : "lost");
-    if (onLevelCompleted) onLevelCompleted(cleared);
-}
-
-void GameManager::ReturnToMenu() { engine::SceneManager::LoadScene(0); }
 
 void GameManager::GetCurrentLevelScore() { SetText(PauseMenuScore, std::to_string(CurrentLevelScore)); }
 
