@@ -188,7 +188,9 @@ void GameManager::BeginGame() {
     if (Gate)
         if (auto* trigger = Gate->GetComponent<engine::Collider2D>()) trigger->SetEnabled(false);
 
-    StartCoroutine(StageStartRoutine());
+    // A restart inside the half-second wait must not leave the first start to spawn a second tank.
+    if (stageStart_) StopCoroutine(stageStart_);
+    stageStart_ = StartCoroutine(StageStartRoutine());
     brenlo::MessageBroker::Publish("//ingame/level_start_" + std::to_string(CurrentLevel));
     SetActive(CheckpointPowerupPopup, false);
     SetGateLabel();
