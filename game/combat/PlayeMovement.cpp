@@ -170,9 +170,9 @@ void PlayeMovement::SetInGrass(bool value) {
 }
 
 void PlayeMovement::EnableShield() {
-    if (isShieldOn) {
-        CancelInvoke(&PlayeMovement::DisableShield);
-    } else {
+    // A shield dropped early may still have its end pending: the new one runs its full time.
+    CancelInvoke(&PlayeMovement::DisableShield);
+    if (!isShieldOn) {
         if (Shield) {
             Shield->SetActive(true);
             if (auto* a = Shield->GetComponent<engine::Animator>()) a->SetBool("isOn", true);

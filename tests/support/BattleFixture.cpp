@@ -16,6 +16,10 @@
 #include "game/match/StateManager.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/scenes/TankScene.h"
+#include "game/screens/LevelEnd.h"
+#include "game/screens/LoadNextLevel.h"
+#include "game/screens/ScoreCalculation.h"
+#include "engine/core/Time.h"
 #include "support/RosterFixture.h"
 
 namespace vexmoor::test {
@@ -41,7 +45,11 @@ void ResetMatchHooks() {
     WeaponController::TutorialStep = {};
     WeaponController::TutorialFired = {};
     Eagle::SetReviewHeader = {};
+    LoadNextLevel::TutorialPlayGame = {};
+    LevelEnd::ShowCoopScoreCard = {};
+    ScoreCalculation::CoopKillCount = {};
     MasterTracker::ResetToInitial();
+    engine::Time::timeScale = 1;
 }
 
 std::string StageLayout(const CellCodes& cells, bool ring) {
@@ -63,7 +71,8 @@ std::string StageLayout(const CellCodes& cells, bool ring) {
 
 }  // namespace
 
-BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType) {
+BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType,
+                             bool developer) {
     ResetMatchHooks();
     StateManager::level_type = levelType;
     RecordFields fields;
@@ -74,7 +83,7 @@ BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int lev
     data.WriteAsset("DailyLevel.json", Roster({Record(fields)}));
     MasterTracker::LevelNumber = level;
     StateManager::level_id = std::to_string(level);
-    engine_ = std::make_unique<TestEngine>();
+    engine_ = std::make_unique<TestEngine>(std::function<void(engine::Scene&)>{}, 1, developer);
     engine_->engine().scenes().Register(kTankSceneName, BuildTankScene);
     RegisterTankPrefabs(engine_->engine().prefabs());
     engine::SceneManager::LoadScene(kTankSceneName);

@@ -33,7 +33,7 @@ inline int LayoutIndexOf(engine::Vector2Int c) { return (11 - c.y) * 26 + (c.x +
 class BattleFixture {
 public:
     explicit BattleFixture(const CellCodes& cells = {}, bool withEagleRing = true, int level = 1,
-                           const char* levelType = "campaign");
+                           const char* levelType = "campaign", bool developer = false);
     ~BattleFixture();
 
     TestEngine& t() { return *engine_; }
