@@ -260,10 +260,12 @@ void AIController::DestroyAllTanks(const std::string& playerWhoUsedGrenade) {
         health->SetWhoUsedGrenade(playerWhoUsedGrenade);
         health->KilledByGrenade = true;
         if (CameraShake::instance) CameraShake::instance->shakeDuration = kGrenadeShake;
-        if (auto* animator = t->GetComponentInChildren<engine::Animator>(true)) animator->SetBool("IsDead", true);
+        if (auto* animator = t->GetComponentInChildren<engine::Animator>(true))
+            animator->SetBool("IsDead", true);
         if (engine::Transform* effect = t->transform().GetChild(Health::kEnemyExplosionChild))
             effect->gameObject().SetActive(true);
-        if (engine::Transform* body = t->transform().GetChild(Health::kBodyChild)) body->gameObject().SetActive(false);
+        if (engine::Transform* body = t->transform().GetChild(Health::kBodyChild))
+            body->gameObject().SetActive(false);
         health->Invoke(&Health::Death, Health::kGrenadeDeathDelay);
         if (auto* ai = t->GetComponent<EnemyAI>()) ai->SetEnabled(false);
     }

@@ -7,6 +7,7 @@
 #include "engine/core/Objects.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -21,7 +22,6 @@
 #include "game/screens/LevelEnd.h"
 #include "game/screens/ReviewedPopupScript.h"
 #include "game/screens/ScoreCalculation.h"
-#include "engine/core/Time.h"
 
 namespace vexmoor {
 

@@ -206,7 +206,7 @@ public:
 
 private:
     engine::Routine StageStartRoutine();
-    void CancelStageTimers();  // pending rebuilds, thaws and freezes of the stage before
+    void CancelStageTimers();       // pending rebuilds, thaws and freezes of the stage before
     engine::Coroutine stageStart_;  // the running stage start, replaced by a restart within it
     void HideEndScreens();
     void SetGateLabel();

@@ -18,7 +18,8 @@ namespace {
 constexpr int kDroppedKinds = 4;  // grenade, shield, timer, shovel: a drop is never a life
 
 void SetMoving(GameObject& tank, bool moving) {
-    if (auto* animator = tank.GetComponentInChildren<engine::Animator>(true)) animator->SetBool("IsMoving", moving);
+    if (auto* animator = tank.GetComponentInChildren<engine::Animator>(true))
+        animator->SetBool("IsMoving", moving);
 }
 
 }  // namespace
@@ -30,7 +31,8 @@ void GameManager::ActivatePowerUp(engine::Vector2Int cell) {
     pickup->SetActive(true);
     GeneratePowerID();
     if (auto* p = pickup->GetComponent<PowerUP>()) p->ShowPowerUp(PowerupID);
-    if (Networked() && coop.RPC_ActivatePowerUp) coop.RPC_ActivatePowerUp(pickup->transform().position(), PowerupID);
+    if (Networked() && coop.RPC_ActivatePowerUp)
+        coop.RPC_ActivatePowerUp(pickup->transform().position(), PowerupID);
 }
 
 void GameManager::RPC_ActivatePowerUp(engine::Vector3 position, int kind) {
@@ -99,7 +101,8 @@ void GameManager::ClearGrenadePower() { isGrenadePowerUP = false; }
 
 void GameManager::CancelStageTimers() {
     // A shovel or a revive of the stage before must not rebuild this stage's ring; nor a timer thaw it.
-    if (MapGenerator* map = MapGenerator::instance.get()) map->CancelInvoke(&MapGenerator::SetBricksAroundEagle);
+    if (MapGenerator* map = MapGenerator::instance.get())
+        map->CancelInvoke(&MapGenerator::SetBricksAroundEagle);
     CancelInvoke(&GameManager::SetBricksAroundEagle);
     CancelInvoke(&GameManager::EnableAllMovement);
     CancelInvoke(&GameManager::FreezeAllMovementTanks);

@@ -45,7 +45,8 @@ void SetActive(const engine::Ref<GameObject>& object, bool active) {
 bool IsDaily() { return StateManager::level_type == LevelTypes::Daily; }
 
 void SetMoving(GameObject& tank, bool moving) {
-    if (auto* animator = tank.GetComponentInChildren<engine::Animator>(true)) animator->SetBool("IsMoving", moving);
+    if (auto* animator = tank.GetComponentInChildren<engine::Animator>(true))
+        animator->SetBool("IsMoving", moving);
 }
 
 // The vote count on a co-op end-screen button: "NEXT (1/2)".
@@ -63,9 +64,7 @@ void GreyOut(const engine::Ref<GameObject>& button) {
 
 }  // namespace
 
-bool GameManager::Networked() const {
-    return PlayerProfile::isLiveMode && coop.IsInRoom && coop.IsInRoom();
-}
+bool GameManager::Networked() const { return PlayerProfile::isLiveMode && coop.IsInRoom && coop.IsInRoom(); }
 
 void GameManager::LevelCompleted(bool cleared) {
     if (StageResult) return;  // a stage ends once
@@ -98,7 +97,8 @@ void GameManager::LevelCompleted(bool cleared) {
 
     if (!IsDaily() && PlayerProfile::GetStarForLevelNumber(CurrentLevel) < LevelStars)
         PlayerProfile::SetStarForLevelNumber(CurrentLevel, LevelStars);
-    if (StateManager::level_type == LevelTypes::Campaign && PlayerProfile::StageNumber() < MasterTracker::LevelNumber)
+    if (StateManager::level_type == LevelTypes::Campaign &&
+        PlayerProfile::StageNumber() < MasterTracker::LevelNumber)
         PlayerProfile::StageNumber(MasterTracker::LevelNumber);
     if (AIController* director = AIController::instance.get()) director->AllEnemyTankDestoryed = false;
     if (PlayerProfile::isLiveMode && coop.updatePreviousScore) coop.updatePreviousScore();
@@ -111,7 +111,8 @@ void GameManager::LevelCompleted(bool cleared) {
 
     if (!cleared) {
         isRestart = false;
-        if (LevelEnd* screen = LevelEnd::instance.get()) screen->ShowEndScreen(PlayerProfile::isLiveMode, false);
+        if (LevelEnd* screen = LevelEnd::instance.get())
+            screen->ShowEndScreen(PlayerProfile::isLiveMode, false);
         brenlo::MessageBroker::Publish("//ingame/level_lost", params);
         brenlo::MessageBroker::Publish("//ingame/level_lost_" + std::to_string(played));
         if (onLevelCompleted) onLevelCompleted(false);
@@ -120,7 +121,8 @@ void GameManager::LevelCompleted(bool cleared) {
 
     if (isRestart && CurrentLevel != MasterTracker::LevelNumber) {
         isRestart = false;
-        if (!IsDaily() && MasterTracker::LevelNumber < CurrentLevel) MasterTracker::LevelNumber = CurrentLevel;
+        if (!IsDaily() && MasterTracker::LevelNumber < CurrentLevel)
+            MasterTracker::LevelNumber = CurrentLevel;
     } else {
         ++MasterTracker::LevelNumber;
     }
@@ -283,7 +285,8 @@ void GameManager::NextButton() {
 
 void GameManager::RPC_NextButton() {
     ++iNumebrOfPlayerReady;
-    if (LevelEnd* screen = LevelEnd::instance.get()) SetVoteText(screen->NextButton, "NEXT", iNumebrOfPlayerReady);
+    if (LevelEnd* screen = LevelEnd::instance.get())
+        SetVoteText(screen->NextButton, "NEXT", iNumebrOfPlayerReady);
     if (iNumebrOfPlayerReady < 2) return;
     HideEndScreens();
     engine::Time::timeScale = 1;

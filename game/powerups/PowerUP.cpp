@@ -61,8 +61,9 @@ std::string_view PowerUP::PublishedName(TypeOfPowerUps type) {
 void PowerUP::Publish(const char* topic) const {
     const GameManager* match = GameManager::instance.get();
     brenlo::MessageBroker::Publish(
-        topic, brenlo::Parameters{{"level", std::int64_t{match ? match->CurrentLevel : MasterTracker::LevelNumber}},
-                                  {"powerup", std::string(PublishedName(SelectedPowerUp))}});
+        topic,
+        brenlo::Parameters{{"level", std::int64_t{match ? match->CurrentLevel : MasterTracker::LevelNumber}},
+                           {"powerup", std::string(PublishedName(SelectedPowerUp))}});
 }
 
 void PowerUP::Update() {
@@ -77,7 +78,8 @@ void PowerUP::Update() {
 }
 
 void PowerUP::ShowPowerUp(int PowerupID) {
-    const bool stays = static_cast<Type>(PowerupID) == Type::Key || StateManager::level_type == LevelTypes::Tutorial;
+    const bool stays =
+        static_cast<Type>(PowerupID) == Type::Key || StateManager::level_type == LevelTypes::Tutorial;
     CancelInvoke(&PowerUP::DisablePowerup);
     Invoke(&PowerUP::DisablePowerup, stays ? kForeverSeconds : kShowSeconds);
     if (auto* animator = GetComponent<engine::Animator>()) animator->Play("PowerUpAnimation");
@@ -90,13 +92,14 @@ void PowerUP::ShowPowerUp(int PowerupID) {
         GameManager* match = GameManager::instance.get();
         if (match && match->Gate) {
             engine::Ref<engine::GameObject> gate = match->Gate;
-            engine::tween::MoveTo(transform(), gate->transform().position(), kKeyFlightSeconds).OnComplete([gate] {
-                engine::GameObject* g = gate.get();
-                if (!g) return;
-                if (auto* a = g->GetComponentInChildren<engine::Animator>(true)) a->SetBool("Open", true);
-                if (auto* trigger = g->GetComponent<engine::Collider2D>()) trigger->SetEnabled(true);
-                if (GameManager* m = GameManager::instance.get()) m->DisablePowerUp();
-            });
+            engine::tween::MoveTo(transform(), gate->transform().position(), kKeyFlightSeconds)
+                .OnComplete([gate] {
+                    engine::GameObject* g = gate.get();
+                    if (!g) return;
+                    if (auto* a = g->GetComponentInChildren<engine::Animator>(true)) a->SetBool("Open", true);
+                    if (auto* trigger = g->GetComponent<engine::Collider2D>()) trigger->SetEnabled(true);
+                    if (GameManager* m = GameManager::instance.get()) m->DisablePowerUp();
+                });
         }
     }
     Publish("//ingame/powerup_appears");
@@ -142,14 +145,15 @@ void PowerUP::UsePowerUp(const std::string& playerNameWhoCapturePower) {
             if (live) {
                 // The collector may be between death and respawn: then nobody gets the shield.
                 for (PlayeMovement* p : engine::FindObjectsOfType<PlayeMovement>())
-                    if (p->gameObject().CompareTag(GameManager::kPlayerTag) && p->playerName == playerNameWhoCapturePower &&
-                        !p->gameObject().isDestroying()) {
+                    if (p->gameObject().CompareTag(GameManager::kPlayerTag) &&
+                        p->playerName == playerNameWhoCapturePower && !p->gameObject().isDestroying()) {
                         p->EnableShield();
                         break;
                     }
             } else {
                 match->EnableToastPopup(true, toast);
-                if (PlayeMovement* tank = PlayeMovement::instance.get(); tank && !tank->gameObject().isDestroying())
+                if (PlayeMovement* tank = PlayeMovement::instance.get();
+                    tank && !tank->gameObject().isDestroying())
                     tank->EnableShield();
             }
             break;
@@ -161,13 +165,15 @@ void PowerUP::UsePowerUp(const std::string& playerNameWhoCapturePower) {
         case Type::Shovel:
             if (MapGenerator* map = MapGenerator::instance.get()) {
                 map->SetSteelAroundEagle();
-                map->Invoke(&MapGenerator::SetBricksAroundEagle, static_cast<float>(match->BricksAroundDuration));
+                map->Invoke(&MapGenerator::SetBricksAroundEagle,
+                            static_cast<float>(match->BricksAroundDuration));
             }
             match->EnableToastPopup(true, toast);
             break;
         case Type::Tank:
             if (live) {
-                if (GameManager::coop.AddLiveByPowerUp) GameManager::coop.AddLiveByPowerUp(playerNameWhoCapturePower);
+                if (GameManager::coop.AddLiveByPowerUp)
+                    GameManager::coop.AddLiveByPowerUp(playerNameWhoCapturePower);
             } else if (MasterTracker::PlayerLives <= kMaxLivesForLife) {
                 match->EnableToastPopup(true, toast);
                 ++MasterTracker::PlayerLives;

@@ -16,7 +16,15 @@ namespace vexmoor {
 // driving over it applies its kind at once.
 class PowerUP : public engine::Component {
 public:
-    enum class TypeOfPowerUps : std::int32_t { Grenade = 0, Shield = 1, Timer = 2, Shovel = 3, Tank = 4, Star = 5, Key = 10 };
+    enum class TypeOfPowerUps : std::int32_t {
+        Grenade = 0,
+        Shield = 1,
+        Timer = 2,
+        Shovel = 3,
+        Tank = 4,
+        Star = 5,
+        Key = 10
+    };
 
     static constexpr float kShowSeconds = 15;
     static constexpr float kForeverSeconds = 10000;  // the key and the tutorial's pick-ups stay

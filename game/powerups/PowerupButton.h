@@ -14,7 +14,18 @@ namespace vexmoor {
 
 // What a checkpoint-shop slot sells this opening. The button applies the offer it was given, never what
 // its label happens to say.
-enum class ShopOffer { None, CoinsX2, ExtraLife, BulletX2, DestroySteel, BulletSpeed, Speed, FortifyPlus, ShieldPlus, FreezePlus };
+enum class ShopOffer {
+    None,
+    CoinsX2,
+    ExtraLife,
+    BulletX2,
+    DestroySteel,
+    BulletSpeed,
+    Speed,
+    FortifyPlus,
+    ShieldPlus,
+    FreezePlus
+};
 
 // One offer's button in the checkpoint shop.
 class PowerupButton : public engine::Component {

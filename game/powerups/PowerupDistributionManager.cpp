@@ -7,7 +7,9 @@
 namespace vexmoor {
 
 const PowerupDistributionManager::Converter& PowerupDistributionManager::ItemConverter() const {
-    static const Converter converter = [](JsonDocument doc) { return std::make_shared<Powerup>(std::move(doc)); };
+    static const Converter converter = [](JsonDocument doc) {
+        return std::make_shared<Powerup>(std::move(doc));
+    };
     return converter;
 }
 
@@ -18,7 +20,8 @@ std::shared_ptr<Powerup> PowerupDistributionManager::GetPowerupValues(int max_le
         try {
             if (item->min_Stage() <= max_level && max_level <= item->max_Stage()) return item;
         } catch (const std::exception& e) {
-            engine::Log::Error("[PowerupDistribution] {}.json: an item's range is unreadable: {}", kFile, e.what());
+            engine::Log::Error("[PowerupDistribution] {}.json: an item's range is unreadable: {}", kFile,
+                               e.what());
         }
     }
     return nullptr;

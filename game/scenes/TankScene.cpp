@@ -31,6 +31,7 @@
 #include "game/enemies/Spawner.h"
 #include "game/match/BeginGame.h"
 #include "game/match/GameManager.h"
+#include "game/powerups/PowerUP.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/BattleSprites.h"
@@ -38,7 +39,6 @@
 #include "game/scenes/TouchControls.h"
 #include "game/screens/LevelEnd.h"
 #include "game/screens/LoadNextLevel.h"
-#include "game/powerups/PowerUP.h"
 
 namespace vexmoor {
 

@@ -234,9 +234,11 @@ void LevelEnd::AnimateMedals() {
             engine::Ref<GameObject> medal = side;
             if (!medal) continue;
             const float toX = x;
-            engine::tween::ScaleTo(medal->transform(), kSideMedalScale, kMedalSeconds).OnComplete([medal, toX] {
-                if (GameObject* m = medal.get()) engine::tween::MoveLocalXTo(m->transform(), toX, kMedalSeconds);
-            });
+            engine::tween::ScaleTo(medal->transform(), kSideMedalScale, kMedalSeconds)
+                .OnComplete([medal, toX] {
+                    if (GameObject* m = medal.get())
+                        engine::tween::MoveLocalXTo(m->transform(), toX, kMedalSeconds);
+                });
         }
     });
 }
@@ -301,7 +303,8 @@ engine::Routine LevelEnd::ScoreCard(bool won) {
     if (!Daily()) {
         co_await ChapterProgress();
     } else {
-        if (CheckpointProgressBar) CheckpointProgressBar->gameObject().transform().parent()->gameObject().SetActive(false);
+        if (CheckpointProgressBar)
+            CheckpointProgressBar->gameObject().transform().parent()->gameObject().SetActive(false);
         SetText(WorldNumberHeader, RecordName());
         SetText(WorldBanner, won ? "COMPLETED" : "FAILED");
     }
@@ -331,9 +334,9 @@ engine::Routine LevelEnd::ScoreCard(bool won) {
     int xp = 0;
     if (director) {
         const MasterTracker* t = MasterTracker::instance.get();
-        const std::array<int, 4> worth = t ? std::array<int, 4>{t->SmallTankXP(), t->FastTankXP(), t->BigTankXP(),
-                                                                t->ArmoredTankXP()}
-                                           : std::array<int, 4>{10, 20, 30, 40};
+        const std::array<int, 4> worth =
+            t ? std::array<int, 4>{t->SmallTankXP(), t->FastTankXP(), t->BigTankXP(), t->ArmoredTankXP()}
+              : std::array<int, 4>{10, 20, 30, 40};
         xp = director->SmallTankDestroyed * worth[0] + director->FastTankDestroyed * worth[1] +
              director->BigTankDestroyed * worth[2] + director->ArmoredTankDestroyed * worth[3];
     }

@@ -41,8 +41,8 @@ public:
     // The co-op victory and defeat card (player panels, their rows); the co-op layer fills it.
     static inline std::function<void(LevelEnd&, bool cleared)> ShowCoopScoreCard;
 
-    engine::Ref<engine::Text> LevelCompletedMessageText, ScoreGameCompleted, CoinsText, XPText, KillStreakText,
-        PercentageText, LevelClearedLevelNumber, WorldNumberHeader, LastWorld, WorldBanner;
+    engine::Ref<engine::Text> LevelCompletedMessageText, ScoreGameCompleted, CoinsText, XPText,
+        KillStreakText, PercentageText, LevelClearedLevelNumber, WorldNumberHeader, LastWorld, WorldBanner;
     engine::Ref<engine::GameObject> LevelCompletedMenu, PauseOverlayCanvas, PauseMenuRef, EnemyScoreCardRef,
         RestartGreenButton, RestartBlueButton, NextButton, HelpButton, HomeButton, SoloEndScrren,
         CoopEndScreen, EndScreenPlayer1, EndScreenPlayer2;

@@ -39,7 +39,8 @@ void ReviewedPopupScript::ShowReviewedPopup() {
     if (ReviveBG) ReviveBG->SetActive(true);
     isUpdateTimer = true;
     fTimer = kOfferSeconds;
-    brenlo::MessageBroker::Publish("//ingame/reviveshown", "chapter", std::to_string(PlayerProfile::ChapterNumber()));
+    brenlo::MessageBroker::Publish("//ingame/reviveshown", "chapter",
+                                   std::to_string(PlayerProfile::ChapterNumber()));
     // The price list may be shorter than the number of offers a scene allows.
     if (!listCost.empty()) {
         const auto last = static_cast<std::int32_t>(listCost.size()) - 1;

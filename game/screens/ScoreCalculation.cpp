@@ -66,14 +66,17 @@ bool ScoreCalculation::Calculate(bool isLive, int PlayerID) {
     Score = count * PointsOf(row);
     engine::Ref<engine::Text> destroyed = DestroyedText, score = ScoreText;
     const std::int32_t points = Score;
-    engine::tween::ShakeScale(transform(), kShakeSeconds, 1, 10, 90, true).OnComplete([destroyed, score, count, points] {
-        if (engine::Text* d = destroyed.get())
-            engine::tween::TextTo(*d, "x " + std::to_string(count), kCountSeconds, engine::tween::ScrambleMode::All)
-                .SetEase(engine::Ease::Linear);
-        if (engine::Text* s = score.get())
-            engine::tween::TextTo(*s, std::to_string(points), kCountSeconds, engine::tween::ScrambleMode::All)
-                .SetEase(engine::Ease::Linear);
-    });
+    engine::tween::ShakeScale(transform(), kShakeSeconds, 1, 10, 90, true)
+        .OnComplete([destroyed, score, count, points] {
+            if (engine::Text* d = destroyed.get())
+                engine::tween::TextTo(*d, "x " + std::to_string(count), kCountSeconds,
+                                      engine::tween::ScrambleMode::All)
+                    .SetEase(engine::Ease::Linear);
+            if (engine::Text* s = score.get())
+                engine::tween::TextTo(*s, std::to_string(points), kCountSeconds,
+                                      engine::tween::ScrambleMode::All)
+                    .SetEase(engine::Ease::Linear);
+        });
     return true;
 }
 

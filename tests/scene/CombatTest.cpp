@@ -16,12 +16,12 @@
 #include "game/combat/Projectile.h"
 #include "game/combat/WeaponController.h"
 #include "game/match/GameManager.h"
-#include "game/screens/LevelEnd.h"
-#include "game/screens/ReviewedPopupScript.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/LevelEnd.h"
+#include "game/screens/ReviewedPopupScript.h"
 #include "support/BattleFixture.h"
 
 using namespace vexmoor;

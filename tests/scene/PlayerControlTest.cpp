@@ -208,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, Upgrade,
                          ::testing::Values(UpgradeCase{1, true, 25, false}, UpgradeCase{2, true, 25, true},
                                            UpgradeCase{3, true, 35, true},
                                            // a tank that starts at level 4 has everything level 3 gives
-                                           UpgradeCase{4, true, 35, true, PlayeMovement::kUpgradeSpeedBonus}));
+                                           UpgradeCase{4, true, 35, true,
+                                                       PlayeMovement::kUpgradeSpeedBonus}));
 
 TEST_F(Controls, ASecondShieldExtendsTheFirst) {
     tank.DisableShield();

@@ -64,8 +64,9 @@ TEST_F(Powerups, TheMarkedEnemyDropsAPickUpOnItsCellThatGoesAfterFifteenSeconds)
     test::Kill(*carrier);
     b.t().Seconds(0.6);
     ASSERT_TRUE(pickup().activeSelf());
-    EXPECT_EQ(pickup().transform().position(), (engine::Vector3{static_cast<float>(static_cast<int>(at.x)),
-                                                                static_cast<float>(static_cast<int>(at.y)), 0}));
+    EXPECT_EQ(pickup().transform().position(),
+              (engine::Vector3{static_cast<float>(static_cast<int>(at.x)),
+                               static_cast<float>(static_cast<int>(at.y)), 0}));
     EXPECT_GE(m().PowerupID, 0);
     EXPECT_LE(m().PowerupID, 3) << "a drop is never a life";
     EXPECT_TRUE(published.Find("//ingame/powerup_appears").first);
@@ -138,9 +139,10 @@ TEST_F(Powerups, EachTimedEffectLastsItsExtendedDurationAndAPauseHoldsIt) {
         {Type::Timer, [&] { return enemy->Freezing && m().isTimerPowerActive; }},
         {Type::Shovel, [&] { return b.CodeAt(ring) == MapGenerator::kSteel && m().isShovelPowerActive; }},
     };
-    for (const TimedCase& c : {TimedCase{"shield", Type::Shield, &GameManager::ShieldDuration, "Shielded"},
-                               TimedCase{"timer", Type::Timer, &GameManager::FreezeDuration, "Freeze"},
-                               TimedCase{"shovel", Type::Shovel, &GameManager::BricksAroundDuration, "Fortified"}}) {
+    for (const TimedCase& c :
+         {TimedCase{"shield", Type::Shield, &GameManager::ShieldDuration, "Shielded"},
+          TimedCase{"timer", Type::Timer, &GameManager::FreezeDuration, "Freeze"},
+          TimedCase{"shovel", Type::Shovel, &GameManager::BricksAroundDuration, "Fortified"}}) {
         SCOPED_TRACE(c.name);
         tank.DisableShield();
         m().*c.duration += GameManager::kDurationStep;  // a shop purchase: 8 s

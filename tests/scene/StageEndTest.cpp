@@ -307,6 +307,36 @@ TEST_F(StageEnd, TheScoreCardCountsTheShownRowsIntoTheScore) {
     EXPECT_EQ(end().XPText->text, std::to_string(m().LevelXP));
 }
 
+TEST_F(StageEnd, TheChapterBarShowsEachCompletedChapterOnceInTurn) {
+    b.UntilPlayer();
+    popup().DeathCount = popup().iMaxTimeToShow;
+    MasterTracker::FirstChapterNumber = 1;
+    PlayerProfile::ChapterNumber(3);
+    std::vector<std::string> shown;
+    auto watch = [&] {
+        const std::string now = end().WorldNumberHeader->text + " " + end().WorldBanner->text;
+        if (shown.empty() || shown.back() != now) shown.push_back(now);
+        return !end().ScoreCardRunning();
+    };
+    Lose(Loss::Eagle);
+    ASSERT_TRUE(b.RunUntil(watch, 20));
+    // Then the current chapter starts afresh, labelled by the gate.
+    const std::string started = std::to_string(m().GateNumber - 1) + " Started";
+    EXPECT_EQ(shown, (std::vector<std::string>{"1 Completed", "2 Completed", started}));
+    EXPECT_EQ(end().LastWorld->text, "3");
+    EXPECT_EQ(MasterTracker::FirstChapterNumber, 3);
+
+    GameManager::ChapterFirstLevel = [](int) { return std::optional<int>(1); };
+    m().RestartButton();
+    b.UntilPlayer();
+    shown.clear();
+    popup().DeathCount = popup().iMaxTimeToShow;
+    Lose(Loss::Eagle);
+    ASSERT_TRUE(b.RunUntil(watch, 20));
+    for (const auto& s : shown)
+        EXPECT_EQ(s.find("Completed"), std::string::npos) << "a later defeat replays nothing: " << s;
+}
+
 struct NextCase {
     int level;
     int next;  // the level number after the clear: N records wrap after N - 1

@@ -2,6 +2,7 @@
 
 #include "engine/core/Objects.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Tilemap.h"
@@ -19,7 +20,6 @@
 #include "game/screens/LevelEnd.h"
 #include "game/screens/LoadNextLevel.h"
 #include "game/screens/ScoreCalculation.h"
-#include "engine/core/Time.h"
 #include "support/RosterFixture.h"
 
 namespace vexmoor::test {
