@@ -344,7 +344,8 @@ constexpr const char* kBattle = R"([
 
 // The cell (x, y) of a snapshot's tile rows: the top row (y = 11) first, each row from x = -14.
 char TileAt(const json& snapshot, int x, int y) {
-    return snapshot["tiles"][static_cast<std::size_t>(11 - y)].get<std::string>()[static_cast<std::size_t>(x + 14)];
+    return snapshot["tiles"][static_cast<std::size_t>(11 - y)]
+        .get<std::string>()[static_cast<std::size_t>(x + 14)];
 }
 
 const json* ObjectNamed(const json& snapshot, const std::string& tag) {
@@ -385,4 +386,69 @@ TEST_F(App, AScriptedStageDrivesIntoTheBaseWallAndShootsThroughIt) {
     EXPECT_EQ((*shell)["active"], false);
     EXPECT_EQ(shot["match"]["is_game_on"], true);
     EXPECT_EQ(shot["match"]["lives"], 3);
+}
+
+// Three open stages of one Grunt each, as a writable copy of the roster in the data folder.
+std::string OpenStages() {
+    std::string empty;
+    for (int i = 0; i < 26 * 26; ++i)
+        empty += i ? ",0" : "0";
+    std::string records;
+    for (const char* id : {"0", "1", "2"}) {
+        if (!records.empty()) records += ",";
+        records +=
+            std::string(R"({"Id": ")") + id + R"(", "name": "Open", "LevelData": ")" + empty +
+            R"(", "GruntTanks": {"campaign": 1}, "RunnerTanks": {"campaign": 0}, "SlyTanks": {"campaign": 0},
+                   "BrawlerTanks": {"campaign": 0}, "SpawnOrder": "0", "LevelXP": "10"})";
+    }
+    return R"({"TankLevels": [)" + records + "]}";
+}
+
+// The player's tank drives to the left edge, shoots the Grunt on the spawn point above, and once the stage
+// is cleared drives up along the edge and right into the gate.
+constexpr const char* kClearAndLeave = R"([
+    {"cmd": "seed", "value": 5},
+    {"cmd": "state", "type": "campaign", "level": 1, "lives": 3, "score": 0},
+    {"cmd": "scene", "name": "TankScene"},
+    {"cmd": "until", "expr": "match.is_game_on == true", "seconds": 1},
+    {"cmd": "seconds", "n": 1.5},
+    {"cmd": "keys", "down": ["Left"], "frames": 240},
+    {"cmd": "keys", "down": ["Up"], "frames": 2},
+    {"cmd": "until", "expr": "match.active_enemies >= 1", "seconds": 10},
+    {"cmd": "seconds", "n": 1},
+    {"cmd": "keys", "down": ["Space"], "frames": 1},
+    {"cmd": "until", "expr": "text ~ 'Stage Cleared'", "seconds": 15},
+    {"cmd": "snapshot"},
+    {"cmd": "keys", "down": ["Up"], "frames": 480},
+    {"cmd": "keys", "down": ["Right"], "frames": 360},
+    {"cmd": "until", "expr": "match.current_level == 2", "seconds": 5},
+    {"cmd": "seconds", "n": 2},
+    {"cmd": "snapshot"},
+    {"cmd": "quit"}])";
+
+TEST_F(App, AScriptedStageIsClearedAndTheGateLeadsIntoTheNextWithTheProgressSaved) {
+    fs::create_directories(dataDir());
+    std::ofstream(dataDir() / "TankLevels.json") << OpenStages();
+    const Outcome run = Script(kClearAndLeave);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 2u) << run.errors;
+    const json cleared = json::parse(run.lines[0]);
+    EXPECT_EQ(cleared["match"]["current_level"], 1);
+    EXPECT_EQ(cleared["match"]["active_enemies"], 0);
+    const json next = json::parse(run.lines[1]);
+    EXPECT_EQ(next["match"]["current_level"], 2);
+    EXPECT_EQ(next["match"]["level"], 2);
+    EXPECT_EQ(next["match"]["is_game_on"], true);
+    EXPECT_EQ(next["match"]["stage_result"], nullptr);
+    EXPECT_NE(ObjectNamed(next, "Player"), nullptr) << "the next stage's tank dropped in";
+
+    // A new process reads what the stage end saved.
+    const Outcome again = Script(R"([{"cmd": "frames", "n": 1}, {"cmd": "snapshot"}])");
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    const json saved = json::parse(again.lines.at(0));
+    EXPECT_EQ(saved["profile"]["level_number"], 1);
+    // The stars of the kill streak, once the scoring books them, are kept for the level.
+    if (saved["profile"].contains("LevelStars_1")) {
+        EXPECT_GE(saved["profile"]["LevelStars_1"].get<int>(), 1);
+    }
 }
