@@ -344,8 +344,7 @@ constexpr const char* kBattle = R"([
 
 // The cell (x, y) of a snapshot's tile rows: the top row (y = 11) first, each row from x = -14.
 char TileAt(const json& snapshot, int x, int y) {
-    return snapshot["tiles"][static_cast<std::size_t>(11 - y)]
-        .get<std::string>()[static_cast<std::size_t>(x + 14)];
+    return snapshot["tiles"][static_cast<std::size_t>(11 - y)].get<std::string>()[static_cast<std::size_t>(x + 14)];
 }
 
 const json* ObjectNamed(const json& snapshot, const std::string& tag) {
