@@ -110,6 +110,16 @@ TEST_F(StageEnd, EveryLossOffersARevivePricedByTheOffersMadeAndTheFifthEndsTheSt
     }
 }
 
+TEST_F(StageEnd, MoreOffersThanPricesRepeatTheLastPrice) {
+    b.UntilPlayer();
+    popup().iMaxTimeToShow = 5;
+    popup().DeathCount = 4;
+    PlayerProfile::PlayerCoins(10000);
+    Lose(Loss::Eagle);
+    ASSERT_TRUE(popup().IsShowing());
+    EXPECT_EQ(popup().iCostForRevive, 3000);
+}
+
 TEST_F(StageEnd, ABaseReviveKeepsTheLivesAndTheStageAndRebuildsTheRingTwiceASecondApart) {
     b.UntilPlayer();
     MasterTracker::PlayerLives = 2;
