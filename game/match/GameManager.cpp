@@ -167,6 +167,7 @@ void GameManager::BeginGame() {
                 title = map->tankLevel->Name().value_or(title);
             for (const auto* t : {&StageNumberText, &StageNumberInGameText, &PauseMenuLevelNumber})
                 SetText(*t, title);
+            if (LevelEnd* screen = LevelEnd::instance.get()) SetText(screen->LevelClearedLevelNumber, title);
         }
     }
     if (!built) {

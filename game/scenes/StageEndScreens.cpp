@@ -130,8 +130,10 @@ void BuildEndScreen(engine::Transform& overlay, LevelEnd& end) {
     end.ScoreGameCompleted = &Label(solo, "ScoreGameCompleted", "0", {0, -180}, {600, 80}, kTitleFont);
     end.KillStreakText = &Label(solo, "KillStreakText", "", {-420, -260}, {600, 60}, kSmallFont);
     end.PercentageText = &Label(solo, "PercentageText", "", {420, -260}, {600, 60}, kSmallFont);
-    end.CoinsText = &Label(solo, "CoinsText", "0", {-420, -320}, {400, 60}, kSmallFont);
-    end.XPText = &Label(solo, "XPText", "0", {420, -320}, {400, 60}, kSmallFont);
+    Label(solo, "CoinsCaption", "COINS", {-500, -320}, {200, 60}, kSmallFont);
+    end.CoinsText = &Label(solo, "CoinsText", "0", {-330, -320}, {200, 60}, kSmallFont);
+    Label(solo, "XPCaption", "XP", {340, -320}, {200, 60}, kSmallFont);
+    end.XPText = &Label(solo, "XPText", "0", {500, -320}, {200, 60}, kSmallFont);
 
     GameObject& progress = engine::ui::CreateObject(solo, "CheckpointProgress", At({0, -390}, {1000, 60}));
     end.WorldNumberHeader =
@@ -192,12 +194,14 @@ void BuildRevivePopup(engine::Transform& hud, GameManager& match) {
     popup.m_ReviveButton = revive.gameObject();
     if (auto* label = revive.gameObject().GetComponentInChildren<engine::Text>(true)) {
         label->text = ReviewedPopupScript::kReviveLabel;
+        label->fontSize = kSmallFont;
+        label->alignment = engine::TextAnchor::UpperCenter;  // the price sits under it
         popup.text_Revive = label->gameObject();
     }
-    auto& coin = engine::ui::CreateImage(revive.transform(), "m_Coin", At({-130, -40}, {44, 44}));
+    auto& coin = engine::ui::CreateImage(revive.transform(), "m_Coin", At({-60, -40}, {44, 44}));
     coin.SetSprite(BattleSprite("ui/coin"));
     popup.m_Coin = coin.gameObject();
-    popup.ReviveCost = &Label(revive.transform(), "ReviveCost", "500", {40, -40}, {200, 50}, kSmallFont);
+    popup.ReviveCost = &Label(revive.transform(), "ReviveCost", "500", {50, -40}, {160, 50}, kSmallFont);
     auto& cancel = Button(
         b, "CancelButton", "NO THANKS", {220, -180},
         [] {
