@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/GameScript.h"
 #include "game/brenlo/analytics/AnalyticsManager.h"
+#include "game/campaign/ChapterManager.h"
 #include "game/match/GameManagerInitializer.h"
 #include "game/prefabs/ServicePrefabs.h"
 #include "game/prefabs/TankPrefabs.h"
@@ -17,6 +18,7 @@ void RegisterGame(engine::Engine& engine) {
     engine.scenes().Register(kTankSceneName, BuildTankScene);
     RegisterTankPrefabs(engine.prefabs());
     RegisterScriptCommands();
+    ChapterManager::InstallMatchHooks();
     GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };
 }
 

@@ -9,7 +9,7 @@
 #include "game/combat/CameraShake.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/device/Vibration.h"
-#include "game/enemies/SmartAI.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/progress/PlayerProfile.h"
@@ -53,8 +53,12 @@ void Health::TakeDamage(const std::string& killerName) {
     if (gameObject().CompareTag(kArmoredTag) && Anim) {
         if (CurrentHealth == 0)
             Anim->SetBool("IsDead", true);
-        else if (CurrentHealth >= 1 && CurrentHealth <= kArmoredHealth)
+        else if (CurrentHealth >= 1 && CurrentHealth <= kArmoredHealth) {
+            // The body's look shows the damage picture for the points left, blinking while marked.
             Anim->SetInteger("Health", CurrentHealth);
+            const auto* ai = GetComponent<EnemyAI>();
+            Anim->SetBool("IsPowerUp", ai && ai->isPowerUpTank);
+        }
     }
     if (CurrentHealth > 0) return;
 
@@ -120,14 +124,6 @@ void Health::Death() {
     brenlo::MessageBroker::Publish("//ingame/enemy_destroyed", "current_level", level);
     if (onEnemyDestroyed) onEnemyDestroyed(*this);
     if (!live && MasterTracker::NumberOfActiveEnemyInScene > 0) --MasterTracker::NumberOfActiveEnemyInScene;
-    if (auto* ai = GetComponent<EnemyAI>()) {
-        ai->Exploded = true;
-        // The marked tank leaves the stage's power-up on its cell.
-        if (auto* smart = dynamic_cast<SmartAI*>(ai); smart && smart->isPowerUpTank && match) {
-            const engine::Vector3 p = transform().position();
-            match->ActivatePowerUp({static_cast<int>(p.x), static_cast<int>(p.y)});
-        }
-    }
     engine::Destroy(gameObject());
     if (match) match->ActiveTanksInScene();
 }

@@ -212,9 +212,11 @@ void GameManager::Restart() {
     }
     if (!IsDaily()) {
         // Back to the chapter's checkpoint, not to the stage that was lost.
-        const int chapter = PlayerProfile::ChapterNumber();
-        const std::optional<int> first = FirstLevelOfChapter(chapter);
-        if (first) CurrentLevel = *first;
+        if (FirstLevelNumberToPlay) {
+            CurrentLevel = FirstLevelNumberToPlay();
+        } else if (const std::optional<int> first = FirstLevelOfChapter(PlayerProfile::ChapterNumber())) {
+            CurrentLevel = *first;
+        }
     }
     std::string title = "STAGE " + std::to_string(CurrentLevel);
     if (IsDaily())

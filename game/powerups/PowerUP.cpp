@@ -126,6 +126,8 @@ void PowerUP::UsePowerUp(const std::string& playerNameWhoCapturePower) {
     if (!match) return;
     const Type used = SelectedPowerUp;
     MasterTracker::PlayerScore += GameManager::kPowerupPoints;
+    const engine::Vector3 at = transform().position();
+    match->EnablePointCollect(at.x - kHalfPicture, at.y, 0, GameManager::kPowerupPoints);
     match->GetCurrentLevelScore();
     CancelInvoke(&PowerUP::DisablePowerup);
     match->DisablePowerUp();

@@ -30,6 +30,7 @@ public:
     static constexpr float kForeverSeconds = 10000;  // the key and the tutorial's pick-ups stay
     static constexpr float kKeyFlightSeconds = 2;
     static constexpr int kImageSlots = 7;
+    static constexpr float kHalfPicture = 0.5f;  // the floating points start left of the picture's middle
 
     struct Kind {
         TypeOfPowerUps type;

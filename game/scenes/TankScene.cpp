@@ -187,6 +187,9 @@ void BuildTankScene(engine::Scene& scene) {
     generator.onShovelPowerChanged = [](bool on) {
         if (GameManager* match = GameManager::instance.get()) match->isShovelPowerActive = on;
     };
+    AIController::ActivatePowerUp = [](engine::Vector2Int cell) {
+        if (GameManager* match = GameManager::instance.get()) match->ActivatePowerUp(cell);
+    };
 
     GameObject& gate = scene.CreateGameObject("Gate", &grid.transform());
     gate.transform().SetLocalPosition(kGatePosition);

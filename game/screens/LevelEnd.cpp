@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/battlefield/MapGenerator.h"
+#include "game/campaign/DailyMap.h"
 #include "game/enemies/AIController.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
@@ -346,17 +347,11 @@ engine::Routine LevelEnd::ScoreCard(bool won) {
         match->LevelCoins = xp * kCoinsPerXP;
     }
     // Only a won map of the day pays its once-a-day reward.
-    if (Daily() && won && !PlayerProfile::DailyPlayed()) {
-        PlayerProfile::PlayerCoins(PlayerProfile::PlayerCoins() + kDailyReward);
-        PlayerProfile::PlayerXP(PlayerProfile::PlayerXP() + kDailyReward);
-        PlayerProfile::DailyPlayed(true);
-        SetText(CoinsText, std::to_string(PlayerProfile::PlayerCoins()));
-        SetText(XPText, std::to_string(xp + kDailyReward));
-        if (match) SetText(match->PlayerCoinText, std::to_string(PlayerProfile::PlayerCoins()));
-    } else {
-        SetText(CoinsText, std::to_string(PlayerProfile::PlayerCoins()));
-        SetText(XPText, std::to_string(xp));
-    }
+    const int shownXP = Daily() && won ? DailyMap::PayReward(xp) : xp;
+    SetText(CoinsText, std::to_string(PlayerProfile::PlayerCoins()));
+    SetText(XPText, std::to_string(shownXP));
+    // The match's purse shows the reward too, so nothing stale is ever read back.
+    if (match) SetText(match->PlayerCoinText, std::to_string(PlayerProfile::PlayerCoins()));
     running_ = false;
 }
 

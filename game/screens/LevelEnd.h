@@ -32,7 +32,6 @@ public:
     static constexpr float kMedalSeconds = 0.2f;
     static constexpr float kCentreMedalScale = 1.2f, kSideMedalScale = 0.7f, kSideMedalX = 200;
     static constexpr float kBarStep = 0.01f, kBarTick = 0.01f;
-    static constexpr int kDailyReward = 100;  // coins and experience, once a day
     static constexpr int kCoinsPerXP = 5;
     static constexpr engine::Color kDefeatRed{1, 0, 0, 1};
     static constexpr engine::Color kVoteGrey{0.5f, 0.5f, 0.5f, 1};

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/battlefield/TankLevelManager.h"
+#include "game/campaign/DailyMap.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/enemies/AIController.h"
 #include "game/match/GameManager.h"
@@ -109,7 +110,7 @@ TEST(GateRun, AWonMapOfTheDayShowsTheVictoryAndPaysItsRewardOnce) {
     EXPECT_FALSE(end.NextButton->activeInHierarchy());
     ASSERT_TRUE(b.RunUntil([&] { return !end.ScoreCardRunning(); }, 15));
     EXPECT_EQ(end.WorldBanner->text, "COMPLETED");
-    EXPECT_EQ(PlayerProfile::PlayerXP(), xp + LevelEnd::kDailyReward);
+    EXPECT_EQ(PlayerProfile::PlayerXP(), xp + DailyMap::kRewardXP);
     EXPECT_TRUE(PlayerProfile::DailyPlayed());
     EXPECT_EQ(end.CoinsText->text, std::to_string(PlayerProfile::PlayerCoins()));
     EXPECT_EQ(m.PlayerCoinText->text, std::to_string(PlayerProfile::PlayerCoins()));
@@ -128,13 +129,14 @@ TEST(GateRun, AWonMapOfTheDayShowsTheVictoryAndPaysItsRewardOnce) {
 
     PlayeMovement& again = b.UntilPlayer();
     ASSERT_TRUE(test::ClearStage(b));
+    const int afterKills = PlayerProfile::PlayerCoins();  // the kills' coins are the scoring's
     b.Place(again, {-1, 8, 0});
     b.Key(engine::KeyCode::Up, true);
     ASSERT_TRUE(b.RunUntil([] { return LevelEnd::instance->LevelCompletedMenu->activeInHierarchy(); }, 5));
     b.Key(engine::KeyCode::Up, false);
     ASSERT_TRUE(b.RunUntil([&] { return !end.ScoreCardRunning(); }, 15));
-    EXPECT_EQ(PlayerProfile::PlayerCoins(), coins) << "the reward is paid once a day";
-    EXPECT_EQ(PlayerProfile::PlayerXP(), xp + LevelEnd::kDailyReward);
+    EXPECT_EQ(PlayerProfile::PlayerCoins(), afterKills) << "the reward is paid once a day";
+    EXPECT_EQ(PlayerProfile::PlayerXP(), xp + DailyMap::kRewardXP);
 }
 
 TEST(GateRun, ALostMapOfTheDayPaysNoReward) {

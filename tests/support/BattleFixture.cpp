@@ -12,6 +12,8 @@
 #include "game/combat/Movement.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/combat/WeaponController.h"
+#include "game/enemies/AIController.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
@@ -20,6 +22,7 @@
 #include "game/screens/LevelEnd.h"
 #include "game/screens/LoadNextLevel.h"
 #include "game/screens/ScoreCalculation.h"
+#include "game/scoring/EnemyScore.h"
 #include "support/RosterFixture.h"
 
 namespace vexmoor::test {
@@ -34,6 +37,7 @@ void ResetMatchHooks() {
     GameManager::ChapterFirstLevel = {};
     GameManager::NextLevelNumberToPlay = {};
     GameManager::UpdateChapterInfo = {};
+    GameManager::FirstLevelNumberToPlay = {};
     PlayeMovement::TutorialStep = {};
     PlayeMovement::TutorialStep2 = {};
     PlayeMovement::SendPlayerFire = {};
@@ -48,6 +52,11 @@ void ResetMatchHooks() {
     LoadNextLevel::TutorialPlayGame = {};
     LevelEnd::ShowCoopScoreCard = {};
     ScoreCalculation::CoopKillCount = {};
+    EnemyAI::coop = {};
+    EnemyAI::tutorial = {};
+    EnemyAI::HoldStillForTests = false;
+    EnemyScore::RPC_UpdateEnemyCount = {};
+    AIController::ActivatePowerUp = {};
     MasterTracker::ResetToInitial();
     engine::Time::timeScale = 1;
 }
