@@ -324,7 +324,9 @@ bool GameManager::PauseMenuShowing() const {
 }
 
 void GameManager::PauseButton() {
-    if (!isGameOn || StageResult) return;
+    // The shop holds the match paused already; its own button resumes it.
+    if (!isGameOn || StageResult || (CheckpointPowerupPopup && CheckpointPowerupPopup->activeInHierarchy()))
+        return;
     SetActive(PauseOverlayCanvas, true);
     if (const LevelEnd* screen = LevelEnd::instance.get()) {
         SetActive(screen->PauseMenuRef, true);

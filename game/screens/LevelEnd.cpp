@@ -244,6 +244,12 @@ void LevelEnd::AnimateMedals() {
     });
 }
 
+void LevelEnd::ShowProgressBar(bool show) {
+    if (!CheckpointProgressBar) return;
+    if (engine::Transform* parent = CheckpointProgressBar->transform().parent())
+        parent->gameObject().SetActive(show);
+}
+
 void LevelEnd::StopScoreCard() {
     if (scoreCard_) StopCoroutine(scoreCard_);
     scoreCard_ = {};
@@ -263,7 +269,7 @@ engine::Routine LevelEnd::FillBar(float upTo) {
 
 engine::Routine LevelEnd::ChapterProgress() {
     engine::Slider* bar = CheckpointProgressBar.get();
-    if (bar) bar->gameObject().transform().parent()->gameObject().SetActive(true);
+    ShowProgressBar(true);
     const int chapter = PlayerProfile::ChapterNumber();
     const float target =
         ChapterTarget(ChapterLevelCount(chapter), static_cast<int>(PlayerProfile::LevelsInChapter.size()));
@@ -304,8 +310,7 @@ engine::Routine LevelEnd::ScoreCard(bool won) {
     if (!Daily()) {
         co_await ChapterProgress();
     } else {
-        if (CheckpointProgressBar)
-            CheckpointProgressBar->gameObject().transform().parent()->gameObject().SetActive(false);
+        ShowProgressBar(false);
         SetText(WorldNumberHeader, RecordName());
         SetText(WorldBanner, won ? "COMPLETED" : "FAILED");
     }
