@@ -86,7 +86,7 @@ void GameManager::LevelCompleted(bool cleared) {
     if (!IsDaily()) isChapterCompleted = UpdateChapterInfo ? UpdateChapterInfo(cleared) : false;
     iNumebrOfPlayerReady = 0;
     isNextRestartButtonHide = false;
-    if (Networked()) {
+    if (PlayerProfile::isLiveMode) {
         if (coop.RPC_LevelCompleted) coop.RPC_LevelCompleted(cleared);
         if (coop.DeletedAIInSceneForRoom) coop.DeletedAIInSceneForRoom();
     }
@@ -357,7 +357,7 @@ void GameManager::ReturnToMenu() {
     // The menu's tweens and countdowns need the clock, whatever mode paused it.
     engine::Time::timeScale = 1;
     if (LevelEnd* screen = LevelEnd::instance.get()) screen->StopScoreCard();
-    if (Networked()) {
+    if (PlayerProfile::isLiveMode) {
         if (coop.RPC_GameDisconnected) coop.RPC_GameDisconnected();
         if (coop.LeaveRoom) coop.LeaveRoom();
         Log::Error(" ReturnToMenu - Rend RPC");

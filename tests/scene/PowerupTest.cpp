@@ -36,7 +36,7 @@ using Type = PowerUP::TypeOfPowerUps;
 
 class Powerups : public ::testing::Test {
 protected:
-    explicit Powerups(bool developer = false) : b({}, true, 1, LevelTypes::Campaign, developer) {}
+    explicit Powerups(bool developer = false) : b({}, true, 1, LevelTypes::Campaign, {}, developer) {}
     GameManager& m() { return b.match(); }
     engine::GameObject& pickup() { return *m().PowerupRef; }
     PowerUP& power() { return *pickup().GetComponent<PowerUP>(); }

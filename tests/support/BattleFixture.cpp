@@ -19,10 +19,10 @@
 #include "game/match/StateManager.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/scenes/TankScene.h"
+#include "game/scoring/EnemyScore.h"
 #include "game/screens/LevelEnd.h"
 #include "game/screens/LoadNextLevel.h"
 #include "game/screens/ScoreCalculation.h"
-#include "game/scoring/EnemyScore.h"
 #include "support/RosterFixture.h"
 
 namespace vexmoor::test {
@@ -81,7 +81,7 @@ std::string StageLayout(const CellCodes& cells, bool ring) {
 }  // namespace
 
 BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType,
-                             bool developer) {
+                             const std::function<void(TestEngine&)>& beforeLoad, bool developer) {
     ResetMatchHooks();
     StateManager::level_type = levelType;
     RecordFields fields;
@@ -95,6 +95,7 @@ BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int lev
     engine_ = std::make_unique<TestEngine>(std::function<void(engine::Scene&)>{}, 1, developer);
     engine_->engine().scenes().Register(kTankSceneName, BuildTankScene);
     RegisterTankPrefabs(engine_->engine().prefabs());
+    if (beforeLoad) beforeLoad(*engine_);
     engine::SceneManager::LoadScene(kTankSceneName);
     engine_->Frame();  // the load
     engine_->Frame();  // the scene's Start
