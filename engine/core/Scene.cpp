@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Transform.h"
@@ -88,25 +89,23 @@ void Scene::ProcessDelayedDestroys(double now) {
 }
 
 void Scene::FlushDestroyed() {
-    // OnDestroy may destroy more objects; a few rounds settle any sane chain.
+    // OnDestroy may destroy more objects; a few rounds settle any sane chain. A round frees only what was
+    // doomed when it began: an object destroyed from OnDisable or OnDestroy gets its own callbacks next
+    // round.
     constexpr int kMaxRounds = 16;
     for (int round = 0; round < kMaxRounds && pendingDestroy_; ++round) {
         pendingDestroy_ = false;
-        // What this round destroys is fixed here: whatever OnDisable or OnDestroy dooms waits for the next
-        // round, so its own OnDisable runs (a body or collider unregisters) before it is freed.
         std::vector<Component*> doomed;
-        std::vector<const GameObject*> dying;
+        std::unordered_set<const Component*> doomedSet;
+        std::unordered_set<const GameObject*> doomedObjects;
         for (const auto& go : objects_) {
-            if (go->destroying_) dying.push_back(go.get());
+            if (go->destroying_) doomedObjects.insert(go.get());
             for (const auto& c : go->components_)
-                if (c->destroying_) doomed.push_back(c.get());
+                if (c->destroying_) {
+                    doomed.push_back(c.get());
+                    doomedSet.insert(c.get());
+                }
         }
-        std::sort(dying.begin(), dying.end());
-        std::vector<const Component*> doomedSorted(doomed.begin(), doomed.end());
-        std::sort(doomedSorted.begin(), doomedSorted.end());
-        auto isDying = [&](const GameObject* go) {
-            return std::binary_search(dying.begin(), dying.end(), go);
-        };
         for (Component* c : doomed) {
             if (c->onEnableCalled_) {
                 c->onEnableCalled_ = false;
@@ -118,7 +117,8 @@ void Scene::FlushDestroyed() {
             if (c->awoken_ && c != &c->gameObject().transform())
                 CallSafely(*c, "OnDestroy", [&] { c->OnDestroy(); });
         for (const auto& go : objects_) {
-            if (go->destroying_ && isDying(go.get())) {
+            const bool gone = doomedObjects.count(go.get()) != 0;
+            if (gone) {
                 go->MarkDestroyed();
                 go->transform().DetachFromParent();
                 for (Transform* child : go->transform().children_)
@@ -126,11 +126,12 @@ void Scene::FlushDestroyed() {
                 go->transform().children_.clear();
             }
             std::erase_if(go->components_, [&](const std::unique_ptr<Component>& c) {
-                return c->destroying_ && !go->destroying_ &&
-                       std::binary_search(doomedSorted.begin(), doomedSorted.end(), c.get());
+                return !gone && doomedSet.count(c.get()) != 0;
             });
         }
-        std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& go) { return isDying(go.get()); });
+        std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& go) {
+            return doomedObjects.count(go.get()) != 0;
+        });
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -198,4 +199,34 @@ TEST(Lifecycle, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front().find("Thrower.Update threw: boom"), std::string::npos) << lines.front();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "after.Update"), calls.end());
+}
+
+namespace {
+// Destroys another object from its own OnDestroy, as a weapon takes its pooled shell with it.
+class TakesPartnerAlong : public Component {
+public:
+    Ref<GameObject> partner;
+    void OnDestroy() override {
+        if (partner) Destroy(*partner);
+    }
+};
+}  // namespace
+
+TEST(Lifecycle, AnObjectDestroyedFromOnDestroyStillGetsItsOwnCallbacks) {
+    Ref<GameObject> owner, partner;
+    TestEngine t([&](Scene& s) {
+        owner = &s.CreateGameObject("Owner");
+        auto& p = s.CreateGameObject("Partner");
+        p.AddComponent<Recorder>().label = "partner";
+        partner = &p;
+        owner->AddComponent<TakesPartnerAlong>().partner = partner;
+    });
+    t.Frame();
+    calls.clear();
+    Destroy(*owner);
+    t.Frame();
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(partner, nullptr);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "partner.OnDisable"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "partner.OnDestroy"), 1);
 }
