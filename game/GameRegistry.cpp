@@ -1,14 +1,19 @@
 #include "game/GameRegistry.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "game/GameScript.h"
 #include "game/brenlo/analytics/AnalyticsManager.h"
 #include "game/campaign/ChapterManager.h"
+#include "game/editor/LevelEditorScene.h"
 #include "game/match/GameManagerInitializer.h"
 #include "game/prefabs/ServicePrefabs.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/TankScene.h"
+#include "game/screens/MenuScript.h"
+#include "game/tutorial/DummyLevelScene.h"
+#include "game/tutorial/FirstTimeRoute.h"
 
 namespace vexmoor {
 
@@ -16,10 +21,17 @@ void RegisterGame(engine::Engine& engine) {
     RegisterServicePrefabs(engine.prefabs());
     engine.scenes().Register("Menu", BuildMenuScene);
     engine.scenes().Register(kTankSceneName, BuildTankScene);
+    engine.scenes().Register(kTutorialSceneName, BuildDummyLevelScene);
+    engine.scenes().Register(kLevelEditorSceneName, BuildLevelEditorScene);
     RegisterTankPrefabs(engine.prefabs());
     RegisterScriptCommands();
     ChapterManager::InstallMatchHooks();
+    MenuScript::SendToTutorial = [] { engine::SceneManager::LoadScene(kTutorialSceneName); };
     GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };
+}
+
+int LevelEditorSceneIndex(engine::Engine& engine) {
+    return engine.scenes().BuildIndexOf(kLevelEditorSceneName).value_or(0);
 }
 
 }  // namespace vexmoor

@@ -11,6 +11,7 @@
 #include "game/device/Vibration.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
+#include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
 
 namespace vexmoor {
@@ -118,6 +119,7 @@ void Health::Death() {
     }
     brenlo::MessageBroker::Publish("//ingame/enemy_destroyed", "current_level", level);
     if (onEnemyDestroyed) onEnemyDestroyed(*this);
+    if (StateManager::level_type == LevelTypes::Tutorial && TutorialEnemyKilled) TutorialEnemyKilled();
     if (!live && MasterTracker::NumberOfActiveEnemyInScene > 0) --MasterTracker::NumberOfActiveEnemyInScene;
     engine::Destroy(gameObject());
     if (match) match->ActiveTanksInScene();

@@ -38,6 +38,7 @@ std::string TextOf(MenuFixture& m, const std::string& name) {
 }
 
 TEST(MenuStart, AFirstStartStaysOnTheMenuUntilThereIsATutorialAndSchedulesNothing) {
+    MenuScript::SendToTutorial = {};  // a build without the tutorial
     MenuFixture m;
     EXPECT_EQ(m.scene(), "Menu");
     EXPECT_FALSE(PlayerProfile::FirstTimeUser());
