@@ -23,14 +23,16 @@ std::shared_ptr<TankLevel> DailyMap::Preview(int day) {
     TankLevelManager::Instance()->Refresh();
     auto record = TankLevelManager::GetLevelById(std::to_string(day));
     brenlo::MessageBroker::Publish(kClickedTopic, "day", std::to_string(day));
-    if (!record) engine::Log::Error("[DailyLevel] {}.json has no map for day {}", TankLevelManager::kDailyFile, day);
+    if (!record)
+        engine::Log::Error("[DailyLevel] {}.json has no map for day {}", TankLevelManager::kDailyFile, day);
     return record;
 }
 
 int DailyMap::EnemyCount(const TankLevel& level) {
     try {
         int total = 0;
-        for (const std::string& count : {level.SlyTanks(), level.GruntTanks(), level.RunnerTanks(), level.BrawlerTanks()})
+        for (const std::string& count :
+             {level.SlyTanks(), level.GruntTanks(), level.RunnerTanks(), level.BrawlerTanks()})
             total += static_cast<int>(BaseModel::ParseInteger(count, 0, INT32_MAX / 4).value_or(0));
         return total;
     } catch (const std::exception&) {
