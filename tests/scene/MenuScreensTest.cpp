@@ -64,6 +64,30 @@ TEST(MenuStart, TheTutorialHookTakesAFirstTimePlayer) {
     MenuScript::SendToTutorial = {};
 }
 
+TEST(MenuStart, TheSettingsFileChoosesTheLayout) {
+    struct Case {
+        const char* settings;  // a data-folder copy of GameSettings.json; null: the shipped file
+        const char* script;    // the object that tells the layouts apart
+        bool complains;
+    };
+    const Case cases[] = {{nullptr, "MenuScript", false},
+                          {R"({"menu_variant": "classic"})", "MainMenuScript", false},
+                          {R"({"menu_variant": "panels"})", "MenuScript", false},
+                          {R"({"menu_variant": "fancy"})", "MenuScript", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "shipped");
+        test::LogCapture log;
+        MenuFixture m([&] {
+            Returning();
+            if (c.settings)
+                std::ofstream(engine::Application::persistentDataPath() + "/GameSettings.json") << c.settings;
+        });
+        EXPECT_NE(m.Find(c.script), nullptr);
+        EXPECT_EQ(log.HasError({"GameSettings.json", "menu_variant", "fancy"}), c.complains)
+            << log.AllErrors();
+    }
+}
+
 TEST(MenuStart, AStoredNameStaysEvenWhenEmpty) {
     MenuFixture m([] {
         Returning();
