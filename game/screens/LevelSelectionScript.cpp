@@ -88,7 +88,9 @@ void LevelSelectionScript::DisplayLevelUI() {
         }
         listLevelGo.emplace_back(&entry);
         try {
-            if (lvl && lvl->Number() == stage) centre = &entry;
+            if (!lvl) continue;
+            entry.SetName("LevelEntry_" + std::to_string(lvl->Number()));  // scripts find an entry by its level
+            if (lvl->Number() == stage) centre = &entry;
         } catch (const JsonValueError&) {
         }
     }

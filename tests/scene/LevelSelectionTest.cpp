@@ -240,11 +240,11 @@ TEST(LevelList, EachEntryShowsItsLockItsPictureAndItsStars) {
     EXPECT_EQ(entries[2]->lbl_LevelName->text, entries[2]->level->Name());
     EXPECT_NE(entries[2]->m_LevelBg->GetComponent<engine::Image>()->sprite(), nullptr);
 
+    EXPECT_FALSE(m.Tap("LevelEntry_3")) << "a locked entry takes no taps";
     entries[2]->LevelOnTap();
     m.t().Frame();
     EXPECT_EQ(m.scene(), "Menu") << "a locked entry does nothing";
-    entries[1]->LevelOnTap();
-    m.t().Frame();
+    EXPECT_TRUE(m.Tap("LevelEntry_2"));
     EXPECT_EQ(m.scene(), "TankScene");
     EXPECT_EQ(MasterTracker::LevelNumber, 2);
     EXPECT_TRUE(MasterTracker::instance->LoadedFromLevelSelection);
