@@ -58,9 +58,12 @@ void DailyMap::LoadMapOfTheDay() {
     engine::SceneManager::LoadScene(kTankSceneName);
 }
 
+long long DailyMap::SecondsToMidnight(const engine::LocalDateTime& now) {
+    return kSecondsPerDay - (now.hour * 3600LL + now.minute * 60LL + now.second);
+}
+
 std::string DailyMap::CountdownText(const engine::LocalDateTime& now) {
-    const long long secondsOfDay = now.hour * 3600LL + now.minute * 60LL + now.second;
-    const long long left = kSecondsPerDay - secondsOfDay;
+    const long long left = SecondsToMidnight(now);
     return kCountdownPrefix + std::to_string(left / 3600) + ":" + std::to_string(left / 60 % 60) + ":" +
            std::to_string(left % 60);
 }

@@ -97,7 +97,7 @@ void MainMenuScript::DisableJoystickControl() {
 engine::Routine MainMenuScript::DailyTimer() {
     while (true) {
         const engine::LocalDateTime now = engine::Clock::LocalDate();
-        span = std::chrono::seconds(24 * 3600 - (now.hour * 3600 + now.minute * 60 + now.second));
+        span = std::chrono::seconds(DailyMap::SecondsToMidnight(now));
         if (lbl_timer) lbl_timer->text = DailyMap::CountdownText(now);
         co_await engine::WaitForSeconds{MenuScript::kCountdownSeconds};
     }

@@ -239,7 +239,7 @@ void MenuScript::Quit() { engine::Application::Quit(); }
 engine::Routine MenuScript::DailyTimer() {
     while (true) {
         const engine::LocalDateTime now = engine::Clock::LocalDate();
-        span = std::chrono::seconds(24 * 3600 - (now.hour * 3600 + now.minute * 60 + now.second));
+        span = std::chrono::seconds(DailyMap::SecondsToMidnight(now));
         SetText(Timer_text, DailyMap::CountdownText(now));
         co_await engine::WaitForSecondsRealtime{kCountdownSeconds};
     }
