@@ -129,7 +129,8 @@ void MenuScript::ShowPlayerCard() {
     if (m_Avatar)
         if (auto* image = m_Avatar->GetComponent<engine::Image>())
             image->SetSprite(engine::Resources::LoadSprite(
-                PlayerCard::kAvatarFolder + PlayerProfile::PlayerAvatar().value_or("Avatar_1")));
+                PlayerCard::kAvatarFolder +
+                PlayerProfile::PlayerAvatar().value_or(PlayerCard::kAvatarPrefix + std::string("1"))));
 }
 
 std::string MenuScript::RandomNickname() const { return PlayerCard::RandomNickname(); }

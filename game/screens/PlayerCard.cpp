@@ -55,7 +55,7 @@ std::string PlayerCard::RandomNickname() {
     const auto& names = LoadedNames();
     const std::string stem =
         names.empty()
-            ? std::string("Player")
+            ? std::string(kFallbackStem)
             : names[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
     return stem + std::to_string(r);
 }
