@@ -5,10 +5,12 @@
 #include "game/GameScript.h"
 #include "game/brenlo/analytics/AnalyticsManager.h"
 #include "game/campaign/ChapterManager.h"
+#include "game/coop/CoopPrefabs.h"
 #include "game/editor/LevelEditorScene.h"
 #include "game/match/GameManagerInitializer.h"
 #include "game/prefabs/ServicePrefabs.h"
 #include "game/prefabs/TankPrefabs.h"
+#include "game/scenes/LobbyScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/TankScene.h"
 #include "game/screens/MenuScript.h"
@@ -22,8 +24,13 @@ void RegisterGame(engine::Engine& engine) {
     engine.scenes().Register("Menu", BuildMenuScene);
     engine.scenes().Register(kTankSceneName, BuildTankScene);
     engine.scenes().Register(kTutorialSceneName, BuildDummyLevelScene);
-    engine.scenes().Register(kLevelEditorSceneName, BuildLevelEditorScene);
     RegisterTankPrefabs(engine.prefabs());
+    RegisterCoopPrefabs(engine.prefabs());
+    // "GameLobby" is loaded by name and comes after the tutorial's "DummyLevel" in the build order.
+    engine.scenes().Register(kLobbySceneName, BuildLobbyScene);
+    RegisterLobbyPrefabs(engine.prefabs());
+    // The developers' editor comes after the four game scenes.
+    engine.scenes().Register(kLevelEditorSceneName, BuildLevelEditorScene);
     RegisterScriptCommands();
     ChapterManager::InstallMatchHooks();
     MenuScript::SendToTutorial = [] { engine::SceneManager::LoadScene(kTutorialSceneName); };

@@ -16,6 +16,7 @@
 #include "game/battlefield/MapGenerator.h"
 #include "game/combat/Health.h"
 #include "game/combat/Movement.h"
+#include "game/coop/CoopSnapshot.h"
 #include "game/coop/RoomService.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
@@ -244,6 +245,7 @@ void RegisterScriptCommands() {
     engine::Snapshot::AddSection("match", MatchSection);
     engine::Snapshot::AddSection("profile", ProfileSection);
     engine::Snapshot::AddSection("tiles", TilesSection);
+    engine::Snapshot::AddSection("coop", CoopSection);
     AddObjectFields();
 }
 

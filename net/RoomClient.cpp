@@ -72,7 +72,11 @@ void RoomClient::Disconnect() {
 }
 
 void RoomClient::SendLocked(const Message& message) {
-    if (peer_ != nullptr && transportUp_) Send(peer_, message);
+    if (peer_ == nullptr || !transportUp_) return;
+    const auto bytes = Encode(message);
+    sent_.messages.fetch_add(1, std::memory_order_relaxed);
+    sent_.bytes.fetch_add(bytes.size(), std::memory_order_relaxed);
+    SendBytes(peer_, bytes, std::holds_alternative<State>(message) ? kStateChannel : kReliableChannel);
 }
 
 void RoomClient::JoinLobby(const std::string& lobby, LobbyKind kind) {
@@ -196,6 +200,8 @@ void RoomClient::Pump() {
                 Send(peer_, Hello{kProtocolVersion, settings_.appId, settings_.gameVersion});
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {
+                received_.messages.fetch_add(1, std::memory_order_relaxed);
+                received_.bytes.fetch_add(event.packet->dataLength, std::memory_order_relaxed);
                 Decoded d = Decode({event.packet->data, event.packet->dataLength});
                 enet_packet_destroy(event.packet);
                 // A message this client cannot read is dropped; the server is trusted no further than that.

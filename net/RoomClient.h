@@ -72,6 +72,11 @@ public:
     virtual void OnDisconnected(DisconnectCause) {}
 };
 
+// Messages and payload bytes (before transport headers) since the client was made.
+struct TrafficCount {
+    std::uint64_t messages = 0, bytes = 0;
+};
+
 class RoomClient {
 public:
     explicit RoomClient(RoomClientSettings settings);
@@ -137,6 +142,9 @@ public:
     const RoomPlayer* FindPlayer(std::int32_t number) const;
     // This client's properties; outside a room they are kept and brought into the next one.
     const Table& localProperties() const { return localProperties_; }
+    // What this client sent after the handshake (operations, calls, state) and everything it received.
+    TrafficCount sent() const { return {sent_.messages.load(), sent_.bytes.load()}; }
+    TrafficCount received() const { return {received_.messages.load(), received_.bytes.load()}; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -169,6 +177,11 @@ private:
     std::optional<DisconnectCause> goodbye_;
     Clock::time_point connectStarted_;
     Clock::time_point lastPing_;
+
+    struct Counters {
+        std::atomic<std::uint64_t> messages{0}, bytes{0};
+    };
+    Counters sent_, received_;  // the keep-alive thread counts too
 
     std::thread keepAlive_;
     std::atomic<bool> paused_{false};

@@ -392,7 +392,10 @@ bool RoomServer::Allowed(const Room& room, const Client& client, std::int32_t vi
     const std::int32_t owner = net::ViewOwner(view);
     if (owner == 0) {
         if (net::IsSceneView(view)) return access == Access::Call || client.number == room.master;
-        return room.master == client.number && room.views.contains(view);
+        // Any member may call a room object (a kill is reported by the killer, on the enemy it hit); only
+        // the master controls one.
+        if (!room.views.contains(view)) return false;
+        return access == Access::Call || room.master == client.number;
     }
     return owner == client.number && room.views.contains(view);
 }

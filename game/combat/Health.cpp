@@ -45,9 +45,11 @@ void Health::TakeDamage(const std::string& killerName) {
     --CurrentHealth;
     const bool player = gameObject().CompareTag(Movement::kPlayerTag);
     auto* movement = GetComponent<PlayeMovement>();
-    if (player && PlayerProfile::isLiveMode && movement && movement->isMine) {
+    const bool ownCoopTank = player && PlayerProfile::isLiveMode && movement && movement->isMine;
+    if (ownCoopTank && GameManager::instance) GameManager::instance->LevelKillStreak = 0;
+    // A co-op life is lost with the tank, not with each hit a sturdier tank survives.
+    if (ownCoopTank && CurrentHealth <= 0) {
         --movement->PlayerLives;
-        if (GameManager::instance) GameManager::instance->LevelKillStreak = 0;
         if (onCoopPlayerDamaged) onCoopPlayerDamaged(*this);
         if (GameManager::instance) GameManager::instance->UpdatePlayerLives(movement->PlayerLives);
     }
@@ -105,6 +107,12 @@ void Health::Death() {
             }
             return;
         }
+        if (movement && !movement->isMine) {
+            // The partner's tank as this device saw it: only the effects. Its respawn or its end follows
+            // the partner's own device (the state stream, "RPC_DestroyPlayer").
+            movement->ReviveCopy();
+            return;
+        }
         if (movement) movement->Exploded = false;
         if (match) match->isDead = true;
         if (movement && movement->PlayerLives > 0) {
@@ -116,6 +124,7 @@ void Health::Death() {
             Anim->SetBool("IsDead", false);
             Anim->SetBool("IsMoving", false);
         }
+        if (GameManager::coop.RPC_DestroyPlayer) GameManager::coop.RPC_DestroyPlayer(gameObject());
         engine::Destroy(gameObject());
         if (match) match->ActiveTanksInScene();
         if (match && GameManager::coop.RoomLivesTotal && GameManager::coop.RoomLivesTotal() < 1)
@@ -126,6 +135,7 @@ void Health::Death() {
     if (onEnemyDestroyed) onEnemyDestroyed(*this);
     if (StateManager::level_type == LevelTypes::Tutorial && TutorialEnemyKilled) TutorialEnemyKilled();
     if (!live && MasterTracker::NumberOfActiveEnemyInScene > 0) --MasterTracker::NumberOfActiveEnemyInScene;
+    if (live && GameManager::coop.EnemyDestroyed) GameManager::coop.EnemyDestroyed(*this);
     engine::Destroy(gameObject());
     if (match) match->ActiveTanksInScene();
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/VirtualButton.h"
 #include "engine/ui/VirtualJoystick.h"
@@ -202,7 +203,28 @@ void PlayeMovement::LevelUP() {
     weapon->SetDestroySteel(level >= 2);
 }
 
+void PlayeMovement::RestoreBody() {
+    for (const auto& [child, show] :
+         {std::pair{Health::kBodyChild, true}, std::pair{Health::kPlayerHiddenChild, true},
+          std::pair{Health::kPlayerExplosionChild, false}})
+        if (engine::Transform* c = transform().GetChild(child)) c->gameObject().SetActive(show);
+    if (auto* body = GetComponent<engine::Rigidbody2D>())
+        body->constraints = engine::RigidbodyConstraints2D::None;
+    SetEnabled(true);
+}
+
+void PlayeMovement::ReviveCopy() {
+    RestoreBody();
+    Exploded = false;
+    isMoving = false;
+    if (auto* health = GetComponent<Health>()) health->SetHealth();
+    if (auto* box = GetComponent<engine::BoxCollider2D>()) box->SetEnabled(true);
+    EnableShield();
+    SetAnimBool("IsDead", false);
+}
+
 void PlayeMovement::ReSpawnNetworkPlayer() {
+    RestoreBody();
     transform().SetPosition(v3SpawnPos);
     gameObject().SetActive(true);
     MasterTracker::PlayerTanklevel = 0;

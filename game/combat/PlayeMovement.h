@@ -69,7 +69,10 @@ public:
     void EnableShield();
     void DisableShield();
     void LevelUP();
+    // The co-op respawn of the same tank object at v3SpawnPos: it undoes every step of the destruction.
     void ReSpawnNetworkPlayer();
+    // The partner's copy after this device saw it destroyed: whole again where it stands.
+    void ReviveCopy();
     void EnablePointerAnimation();
     std::array<engine::Vector2Int, 4> GetPlayerLocation() const { return Footprint(transform().position()); }
 
@@ -89,6 +92,7 @@ protected:
     void SetInGrass(bool value) override;
 
 private:
+    void RestoreBody();
     void Press(TargetDirection direction);
     void HidePointer();
     void ShowPointer(bool show);

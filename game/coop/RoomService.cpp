@@ -1,5 +1,7 @@
 #include "game/coop/RoomService.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
 #include "engine/core/SceneManager.h"
@@ -27,7 +29,20 @@ void RoomService::Awake() {
     instance = this;
 }
 
-void RoomService::Connect() {
+void RoomService::Connect() { Connect(GameConfig::BundleVersion); }
+
+void RoomService::AddListener(net::RoomListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) return;
+    listeners_.push_back(listener);
+    if (client_) client_->AddListener(listener);
+}
+
+void RoomService::RemoveListener(net::RoomListener* listener) {
+    std::erase(listeners_, listener);
+    if (client_) client_->RemoveListener(listener);
+}
+
+void RoomService::Connect(const std::string& gameVersion) {
     if (client_ && client_->state() != net::ClientState::Disconnected) return;
     address_ = addressOverride.value_or(GameConfig::RoomServer());
     if (!embedded_) {
@@ -39,8 +54,10 @@ void RoomService::Connect() {
     }
     net::RoomClientSettings settings;
     settings.address = address_;
-    settings.gameVersion = GameConfig::BundleVersion;
+    settings.gameVersion = gameVersion;
     client_ = std::make_unique<net::RoomClient>(settings);
+    for (net::RoomListener* listener : listeners_)
+        client_->AddListener(listener);
     client_->Connect();
 }
 

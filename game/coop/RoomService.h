@@ -2,13 +2,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
 namespace net {
 class RoomClient;
-}
+class RoomListener;
+}  // namespace net
 namespace rooms {
 class EmbeddedServer;
 }
@@ -27,7 +29,12 @@ public:
 
     static RoomService& Ensure();  // the one service object, made on first use
 
-    void Connect();  // does nothing while connecting or connected
+    // Does nothing while connecting or connected. Only clients of the same game version meet.
+    void Connect(const std::string& gameVersion);
+    void Connect();  // with the build's version
+    // Listeners stay with the service across reconnections (each connection is a new client).
+    void AddListener(net::RoomListener* listener);
+    void RemoveListener(net::RoomListener* listener);
     net::RoomClient* client() { return client_.get(); }
     bool hasEmbeddedServer() const { return embedded_ != nullptr; }
     const std::string& address() const { return address_; }
@@ -44,6 +51,7 @@ private:
     std::unique_ptr<rooms::EmbeddedServer> embedded_;
     std::unique_ptr<net::RoomClient> client_;
     std::string address_;
+    std::vector<net::RoomListener*> listeners_;
 };
 
 }  // namespace vexmoor

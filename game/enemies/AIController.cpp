@@ -17,6 +17,7 @@
 #include "game/enemies/TankProgressionManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
+#include "game/progress/PlayerProfile.h"
 #include "game/scenes/BattleSprites.h"
 #include "game/scoring/EnemyScore.h"
 
@@ -250,7 +251,10 @@ void AIController::Spawn(const std::vector<std::string>& tanks) {
         const engine::Transform& at = EnemySpawnPoints[SpawnPointIndex]->transform();
         // The battlefield may still be shaking: the tank lands on the vertex nearest the point.
         const engine::Vector3 p = at.position();
-        created = engine::Instantiate(tanks[index], {std::nearbyint(p.x), std::nearbyint(p.y), 0}, 0);
+        const engine::Vector3 vertex{std::nearbyint(p.x), std::nearbyint(p.y), 0};
+        created = PlayerProfile::isLiveMode && GameManager::coop.InstantiateEnemy
+                      ? GameManager::coop.InstantiateEnemy(tanks[index], vertex)
+                      : engine::Instantiate(tanks[index], vertex, 0);
     }
     if (!created) {
         // Nothing was sent: give the admitted place back and the kind its tank, so the counts stay true.

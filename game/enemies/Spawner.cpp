@@ -10,6 +10,7 @@
 #include "game/combat/PlayeMovement.h"
 #include "game/enemies/EnemyAI.h"
 #include "game/match/GameManager.h"
+#include "game/progress/PlayerProfile.h"
 
 namespace vexmoor {
 
@@ -44,7 +45,9 @@ void Spawner::StartSpawning() {
     // The battlefield may still be shaking: the tank lands on the vertex nearest the point.
     const engine::Vector3 p = transform().position();
     const engine::Vector3 at{std::nearbyint(p.x), std::nearbyint(p.y), 0};
-    engine::GameObject* created = engine::Instantiate(tanks.front(), at, 0);
+    engine::GameObject* created = PlayerProfile::isLiveMode && GameManager::coop.InstantiatePlayer
+                                      ? GameManager::coop.InstantiatePlayer(at)
+                                      : engine::Instantiate(tanks.front(), at, 0);
     if (!created) return;
     tank = created;
     auto* movement = created->GetComponent<PlayeMovement>();

@@ -418,11 +418,15 @@ void GameManager::LevelCompleted(bool cleared) {
     if (StageResult) return;  // a stage ends once
     StageResult = cleared;
     isGameOn = false;
+    if (PlayerProfile::isLiveMode && coop.RPC_LevelCompleted) coop.RPC_LevelCompleted(cleared);
     Log::Info("[GameManager] stage {} {}", CurrentLevel, cleared ? "cleared" : "lost");
     if (onLevelCompleted) onLevelCompleted(cleared);
 }
 
-void GameManager::ReturnToMenu() { engine::SceneManager::LoadScene(0); }
+void GameManager::ReturnToMenu() {
+    if (PlayerProfile::isLiveMode && coop.RPC_GameDisconnected) coop.RPC_GameDisconnected();
+    engine::SceneManager::LoadScene(0);
+}
 
 void GameManager::GetCurrentLevelScore() {
     const TankReserve destroyed = director.DestroyedTanks ? director.DestroyedTanks() : TankReserve{};

@@ -20,6 +20,7 @@ class Text;
 
 namespace vexmoor {
 
+class Health;
 class PlayeMovement;
 
 // How many enemies of each kind the director still has to send.
@@ -63,6 +64,15 @@ public:
         std::function<int()> RoomLivesTotal;
         std::function<bool()> LocalPlayerHasLives;
         std::function<void(int, int, int, int)> SendUpdateTankCount;  // small, fast, big, armored
+        // Tanks made through the room service, so the partner gets a copy with the same view id: this
+        // device's own tank (at its spawn slot) and, on the master, each enemy. Null when none was made.
+        std::function<engine::GameObject*(engine::Vector3 at)> InstantiatePlayer;
+        std::function<engine::GameObject*(const std::string& prefab, engine::Vector3 at)> InstantiateEnemy;
+        std::function<void(bool cleared)> RPC_LevelCompleted;             // tell the partner the stage ended
+        std::function<void(engine::GameObject& tank)> RPC_DestroyPlayer;  // own tank gone, no lives left
+        // An enemy's death in co-op: the live count, "RPC_DestroyAI" and the kill credit.
+        std::function<void(Health& enemy)> EnemyDestroyed;
+        std::function<void()> RPC_GameDisconnected;  // this player leaves a co-op game for the menu
     };
     static inline Director director;
     static inline Coop coop;

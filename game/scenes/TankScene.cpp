@@ -15,6 +15,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Tilemap.h"
 #include "engine/render/TilemapRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -25,7 +26,9 @@
 #include "game/combat/CameraShake.h"
 #include "game/combat/Eagle.h"
 #include "game/combat/Movement.h"
+#include "game/combat/PlayerInfoScript.h"
 #include "game/combat/Projectile.h"
+#include "game/coop/CoopMatch.h"
 #include "game/enemies/AIController.h"
 #include "game/enemies/EnemyKinds.h"
 #include "game/enemies/Spawner.h"
@@ -321,6 +324,42 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     manager.CheckpointNumberText = &checkpointText;
     manager.PauseMenuScore = &pauseScore;
     manager.PauseMenuLevelNumber = &pauseLevel;
+
+    // Co-op: one panel per player (this device's first), in place of the single-player panel.
+    for (std::size_t i = 0; i < manager.m_CoOpPlayerInfoPanel.size(); ++i) {
+        const float y = -70.0f - 250.0f * static_cast<float>(i);
+        auto& panel = engine::ui::CreateObject(
+            hud, "m_CoOpPlayerInfoPanel_" + std::to_string(i),
+            Anchored({0, 1}, {kSideMargin + kSideTextWidth / 2, y - 90}, {kSideTextWidth, 230}));
+        auto& info = panel.AddComponent<PlayerInfoScript>();
+        info.txt_Name = &HudText(panel.transform(), "txt_Name", "",
+                                 Anchored({0.5f, 1}, {0, -30}, {kSideTextWidth, 60}), 40);
+        info.txt_ScoreValue = &HudText(panel.transform(), "txt_ScoreValue", "0",
+                                       Anchored({0.5f, 0}, {0, 30}, {kSideTextWidth, 60}), 40);
+        info.m_Avatar =
+            &engine::ui::CreateImage(panel.transform(), "m_Avatar", Anchored({0, 0.5f}, {40, 0}, {64, 64}));
+        for (int life = 0; life < kLifeIcons; ++life)
+            info.PlayerTankReserveImage.emplace_back(&engine::ui::CreateImage(
+                panel.transform(), "PlayerTankReserveImage_" + std::to_string(life),
+                Anchored({0, 0.5f}, {120.0f + 70.0f * static_cast<float>(life), 0}, {56, 56})));
+        panel.SetActive(false);
+        manager.m_CoOpPlayerInfoPanel[i] = panel;
+    }
+
+    // Co-op: the popup when the game cannot go on, and the match's co-op side (idle in single player).
+    auto& lost = engine::ui::CreateImage(hud, "m_DisconnectedPopup", Placement::Stretch(), kToastColour);
+    HudText(lost.transform(), "DisconnectedText", "Connection lost",
+            Anchored({0.5f, 0.5f}, {0, 120}, {1000, 100}));
+    auto& lostPopup = lost.gameObject().AddComponent<DisconnectedPopup>();
+    auto& ok =
+        engine::ui::CreateButton(lost.transform(), "OkButton", "OK", Placement::At({0, -100}, {420, 120}));
+    engine::Ref<DisconnectedPopup> lostRef(&lostPopup);
+    ok.onClick.AddListener([lostRef] {
+        if (DisconnectedPopup* p = lostRef.get()) p->OkButtonTap();
+    });
+    lost.gameObject().SetActive(false);
+    manager.m_DisconnectedPopup = lost.gameObject();
+    scene.CreateGameObject("CoopMatch").AddComponent<CoopMatch>();
 
     auto& begin = scene.CreateGameObject("BeginGame").AddComponent<BeginGame>();
     begin.StartStage = [] {

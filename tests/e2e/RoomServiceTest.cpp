@@ -304,6 +304,8 @@ TEST_F(RoomService, TheServerStampsTheSenderAndRefusesActsOnSomeoneElsesView) {
     ASSERT_TRUE(Until([&] { return a.client.InRoom(); }, {&a}));
     const std::int32_t tank = a.client.AllocateViewId();
     a.client.Instantiate(tank, "Player_Tank_Test", {}, {});
+    const std::int32_t enemy = a.client.AllocateRoomViewId();
+    a.client.Instantiate(enemy, "GruntTank", {}, {});
     Settle({&a});
 
     RawPeer mallory(server.address());
@@ -322,7 +324,11 @@ TEST_F(RoomService, TheServerStampsTheSenderAndRefusesActsOnSomeoneElsesView) {
     mallory.SendBytes(net::Encode(net::State{victim, tank, {net::Vec3{9, 9, 0}}}), net::kStateChannel);
     mallory.SendMessage(
         net::Instantiate{victim, victim * net::kViewsPerOwner + 2, "Player_Tank_Test", {}, {}});
-    mallory.SendMessage(net::Instantiate{0, net::kFirstRoomObjectIndex, "Enemy", {}, {}});  // master only
+    mallory.SendMessage(net::Instantiate{0, net::kFirstRoomObjectIndex + 1, "Enemy", {}, {}});  // master only
+    mallory.SendMessage(net::Destroy{victim, enemy});  // the master's room object
+    mallory.SendBytes(net::Encode(net::State{victim, enemy, {net::Vec3{9, 9, 0}}}), net::kStateChannel);
+    // A room object takes calls from any member (a kill report); the call is stamped all the same.
+    mallory.SendMessage(net::RemoteCall{victim, enemy, "RPC_UpdateEnemyCount", CallTarget::Others, {}});
     // Allowed, but stamped with Mallory's own number.
     mallory.SendMessage(net::RemoteCall{victim, myView, "RPC_PlayerFire", CallTarget::Others, {}});
     mallory.SendMessage(net::SetPlayerProperties{me, Table{{"pn", "Mallory"}}});
@@ -336,12 +342,15 @@ TEST_F(RoomService, TheServerStampsTheSenderAndRefusesActsOnSomeoneElsesView) {
         milliseconds(500))) {
         ++refusals;
     }
-    EXPECT_EQ(refusals, 4);
-    ASSERT_TRUE(Until([&] { return !a.events.calls.empty() && !a.events.playerChanges.empty(); }, {&a}));
+    EXPECT_EQ(refusals, 5);
+    ASSERT_TRUE(Until([&] { return a.events.calls.size() >= 2 && !a.events.playerChanges.empty(); }, {&a}));
     Settle({&a});
-    ASSERT_EQ(a.events.calls.size(), 1u);
-    EXPECT_EQ(a.events.calls[0].method, "RPC_PlayerFire");
-    EXPECT_EQ(a.events.calls[0].sender, me);
+    ASSERT_EQ(a.events.calls.size(), 2u);
+    EXPECT_EQ(a.events.calls[0].method, "RPC_UpdateEnemyCount");
+    EXPECT_EQ(a.events.calls[0].view, enemy);
+    EXPECT_EQ(a.events.calls[1].method, "RPC_PlayerFire");
+    for (const auto& call : a.events.calls)
+        EXPECT_EQ(call.sender, me);
     EXPECT_EQ(a.events.playerChanges[0].first, me);
     EXPECT_TRUE(a.events.destroyed.empty());
     EXPECT_TRUE(a.events.states.empty());

@@ -72,7 +72,8 @@ std::string StageLayout(const CellCodes& cells, bool ring) {
 
 }  // namespace
 
-BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType) {
+BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType,
+                             const std::function<void(TestEngine&)>& beforeLoad) {
     ResetMatchHooks();
     StateManager::level_type = levelType;
     RecordFields fields;
@@ -86,6 +87,7 @@ BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int lev
     engine_ = std::make_unique<TestEngine>();
     engine_->engine().scenes().Register(kTankSceneName, BuildTankScene);
     RegisterTankPrefabs(engine_->engine().prefabs());
+    if (beforeLoad) beforeLoad(*engine_);
     engine::SceneManager::LoadScene(kTankSceneName);
     engine_->Frame();  // the load
     engine_->Frame();  // the scene's Start

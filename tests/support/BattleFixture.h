@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,8 +33,10 @@ inline int LayoutIndexOf(engine::Vector2Int c) { return (11 - c.y) * 26 + (c.x +
 // services are fakes, so vibration pulses can be read.
 class BattleFixture {
 public:
+    // `beforeLoad` runs on the new engine before the battle scene loads (co-op tests join a room there).
     explicit BattleFixture(const CellCodes& cells = {}, bool withEagleRing = true, int level = 1,
-                           const char* levelType = "campaign");
+                           const char* levelType = "campaign",
+                           const std::function<void(TestEngine&)>& beforeLoad = {});
     ~BattleFixture();
 
     TestEngine& t() { return *engine_; }

@@ -1,0 +1,301 @@
+#include "game/coop/NetworkTank.h"
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Objects.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/combat/Health.h"
+#include "game/combat/PlayeMovement.h"
+#include "game/combat/WeaponController.h"
+#include "game/coop/CoopMatch.h"
+#include "game/coop/NetGameManager.h"
+#include "game/coop/NetworkView.h"
+#include "game/enemies/AIController.h"
+#include "game/enemies/SmartAI.h"
+#include "game/match/GameManager.h"
+#include "game/progress/PlayerProfile.h"
+
+namespace vexmoor {
+
+using engine::Log;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kSameRotation = 0.5f;    // degrees
+constexpr float kSamePosition = 0.001f;  // cells
+
+bool SameDirection(float a, float b) { return std::abs(a - b) < kSameRotation; }
+
+TargetDirection FacingOf(float rotationZ) {
+    // Inverse of Movement::LookAtDirection: up 0, left 90, down 180, right -90 (any turn of 360 apart).
+    const int quarter = static_cast<int>(std::lround(rotationZ / 90.0f)) % 4;
+    switch ((quarter + 4) % 4) {
+        case 0:
+            return TargetDirection::Up;
+        case 1:
+            return TargetDirection::Left;
+        case 2:
+            return TargetDirection::Down;
+        default:
+            return TargetDirection::Right;
+    }
+}
+
+// A call is taken only from the view's owner, and never about a view this device owns itself.
+bool FromOwner(const NetworkView& view, const net::RemoteCall& call, const char* what) {
+    if (view.IsFromOwner(call.sender) && !view.isMine()) return true;
+    Log::Warning("[NetworkTank] {} on view {} from player {}, who does not own it; ignored", what,
+                 view.viewId, call.sender);
+    return false;
+}
+
+}  // namespace
+
+NetworkView* NetworkTank::view() const { return GetComponent<NetworkView>(); }
+
+bool NetworkTank::isMine() const {
+    const NetworkView* v = view();
+    return !v || v->isMine();
+}
+
+void NetworkTank::Awake() {
+    isPlayer = gameObject().GetComponent<PlayeMovement>() != nullptr;
+    NetworkView* v = view();
+    if (!v) v = &gameObject().AddComponent<NetworkView>();
+    if (isPlayer)
+        RegisterPlayerCalls(*v);
+    else
+        RegisterEnemyCalls(*v);
+}
+
+void NetworkTank::Start() {
+    if (isPlayer) {
+        if (isMine() && CoopMatch::instance) CoopMatch::instance->StartPartnerCheck();
+        return;
+    }
+    if (isMine())
+        if (auto* ai = GetComponent<SmartAI>(); ai && ai->isPowerUpTank)
+            if (NetworkView* v = view()) v->RPC(kIsPowerUpTank, net::CallTarget::OthersBuffered);
+}
+
+void NetworkTank::SetAnimBool(const char* name, bool value) {
+    if (auto* a = gameObject().GetComponentInChildren<engine::Animator>(true)) a->SetBool(name, value);
+}
+
+void NetworkTank::Place(Vector3 position, float rotationZ) {
+    transform().SetPosition(position);
+    transform().SetRotationZ(rotationZ);
+}
+
+void NetworkTank::FireWeapon() {
+    auto* weapon = gameObject().GetComponentInChildren<WeaponController>(true);
+    if (!weapon) return;
+    try {
+        weapon->Fire();
+    } catch (const std::exception& e) {
+        Log::Error("[NetworkTank] a copy's shot failed: {}", e.what());
+    }
+}
+
+void NetworkTank::RegisterPlayerCalls(NetworkView& v) {
+    v.On(kPlayerFire, [this](const net::RemoteCall& call) {
+        NetworkView* self = view();
+        if (!self || !FromOwner(*self, call, kPlayerFire)) return;
+        const CallArgs args(call.args);
+        const auto position = args.Position(0);
+        const auto rotation = args.RotationZ(1);
+        if (!position || !rotation) return;
+        if (auto* movement = GetComponent<PlayeMovement>()) {
+            movement->correctPosition = *position;
+            movement->correctRotation = *rotation;
+        }
+        transform().SetRotationZ(*rotation);
+        FireWeapon();
+    });
+    v.On(kDisconnected, [this](const net::RemoteCall& call) {
+        NetworkView* self = view();
+        if (!self || !FromOwner(*self, call, kDisconnected)) return;
+        if (CoopMatch::instance) CoopMatch::instance->ShowDisconnected();
+    });
+    v.On(kDestroyPlayer, [this](const net::RemoteCall& call) {
+        NetworkView* self = view();
+        if (!self || !FromOwner(*self, call, kDestroyPlayer)) return;
+        const CallArgs args(call.args);
+        const auto position = args.Position(0);
+        const auto rotation = args.RotationZ(1);
+        const auto id = args.Int(2);
+        if (!position || !rotation || id != self->viewId) return;
+        SetAnimBool("IsDead", false);
+        SetAnimBool("IsMoving", false);
+        Place(*position, *rotation);
+        engine::Destroy(gameObject());
+        GameManager* match = GameManager::instance.get();
+        if (!match) return;
+        match->ActiveTanksInScene();
+        if (GameManager::coop.RoomLivesTotal && GameManager::coop.RoomLivesTotal() <= 0)
+            match->LevelCompleted(false);
+    });
+    v.onState = [this](const net::State& state) {
+        if (isMine() || state.values.size() < 2) return;
+        const CallArgs args(state.values);
+        const auto position = args.Position(0);
+        const auto rotation = args.RotationZ(1);
+        if (!position || !rotation) return;
+        if (auto* movement = GetComponent<PlayeMovement>()) {
+            movement->correctPosition = *position;
+            movement->correctRotation = *rotation;
+        }
+    };
+}
+
+void NetworkTank::RegisterEnemyCalls(NetworkView& v) {
+    v.On(kIsPowerUpTank, [this](const net::RemoteCall& call) {
+        NetworkView* self = view();
+        if (!self || !FromOwner(*self, call, kIsPowerUpTank)) return;
+        if (auto* ai = GetComponent<SmartAI>()) ai->isPowerUpTank = true;
+        SetAnimBool("IsPowerUp", true);
+    });
+    v.On(kMoveToDirection, [this](const net::RemoteCall& call) {
+        NetworkView* self = view();
+        if (!self || !FromOwner(*self, call, kMoveToDirection)) return;
+        const CallArgs args(call.args);
+        const auto id = args.Int(0);
+        const auto direction = args.Int(1);
+        const auto position = args.Position(2);
+        const auto rotation = args.RotationZ(3);
+        if (id != self->viewId || !direction || *direction < 0 ||
+            *direction > static_cast<int>(TargetDirection::Null) || !position || !rotation)
+            return;
+        if (auto* movement = GetComponent<Movement>()) {
+            movement->StopAllCoroutines();
+            StopAllCoroutines();
+            movement->isMoving = false;
+        }
+        Place(*position, *rotation);
+        steer_ = static_cast<TargetDirection>(*direction);
+    });
+    v.On(kAIFire, [this](const net::RemoteCall& call) {
+        NetworkView* self = view();
+        if (!self || !FromOwner(*self, call, kAIFire)) return;
+        const CallArgs args(call.args);
+        const auto position = args.Position(0);
+        const auto rotation = args.RotationZ(1);
+        if (!position || !rotation) return;
+        Place(*position, *rotation);
+        FireWeapon();
+    });
+    v.On(kDestroyAI, [this](const net::RemoteCall& call) {
+        NetworkView* self = view();
+        if (!self || !FromOwner(*self, call, kDestroyAI)) return;
+        const CallArgs args(call.args);
+        const auto position = args.Position(0);
+        const auto rotation = args.RotationZ(1);
+        if (!position || !rotation || args.Int(2) != self->viewId) return;
+        SetAnimBool("IsDead", false);
+        SetAnimBool("IsMoving", false);
+        Place(*position, *rotation);
+        // The count falls here only for a copy whose own destruction has not counted it already.
+        if (!deathRan)
+            if (NetGameManager* m = NetGameManager::Instance.get()) m->UpdateAIInSceneForRoom(-1);
+        deathRan = true;
+        engine::Destroy(gameObject());
+        // Gone without its own destruction: it leaves the director's list here, or a grenade would walk it.
+        if (AIController* director = AIController::instance.get())
+            std::erase_if(director->EnemiesInScene, [this](const engine::Ref<engine::GameObject>& e) {
+                return !e || e.get() == &gameObject();
+            });
+        if (GameManager* match = GameManager::instance.get()) match->ActiveTanksInScene();
+    });
+    v.On(kUpdateEnemyCount, [](const net::RemoteCall& call) {
+        if (CoopMatch::instance) CoopMatch::instance->KillCredit(call);
+    });
+    v.On(kSmartTankEnabled, [](const net::RemoteCall&) {});
+    v.On(kFollowEagle, [](const net::RemoteCall&) {});
+}
+
+void NetworkTank::FixedUpdate() {
+    if (!PlayerProfile::isLiveMode) return;
+    if (isPlayer) {
+        if (isMine()) StreamState();
+        return;
+    }
+    if (isMine())
+        ReportDirection();
+    else
+        FollowSteering();
+}
+
+void NetworkTank::StreamState() {
+    sinceState_ += engine::Time::fixedDeltaTime;
+    if (sinceState_ < kStatePeriod) return;
+    const Vector3 p = transform().position();
+    const float r = transform().rotationZ();
+    // A tank standing still sends nothing: the last update still holds.
+    if (std::abs(p.x - sentPosition_.x) < kSamePosition && std::abs(p.y - sentPosition_.y) < kSamePosition &&
+        SameDirection(r, sentRotation_))
+        return;
+    sinceState_ = 0;
+    sentPosition_ = p;
+    sentRotation_ = r;
+    if (NetworkView* v = view()) v->SendState({ToVec3(p), ToQuat(r)});
+}
+
+void NetworkTank::ReportDirection() {
+    const auto* movement = GetComponent<Movement>();
+    if (!movement || deathRan) return;
+    TargetDirection now = TargetDirection::Null;
+    if (movement->isMoving) {
+        now = FacingOf(transform().rotationZ());
+        stoppedFor_ = 0;
+    } else {
+        stoppedFor_ += engine::Time::fixedDeltaTime;
+        if (stoppedFor_ < kStopReportDelay) return;  // between two steps
+    }
+    if (now == sentDirection_) return;
+    sentDirection_ = now;
+    if (NetworkView* v = view())
+        v->RPC(kMoveToDirection, net::CallTarget::Others,
+               {v->viewId, static_cast<std::int32_t>(now), ToVec3(transform().position()),
+                ToQuat(transform().rotationZ())});
+}
+
+void NetworkTank::FollowSteering() {
+    auto* movement = GetComponent<Movement>();
+    if (!movement || steer_ == TargetDirection::Null || movement->isMoving || deathRan) return;
+    if (!movement->IsNextPositionEmpty(false, gameObject(), steer_)) {
+        movement->LookAtDirection(steer_);
+        return;
+    }
+    const float axis = steer_ == TargetDirection::Right || steer_ == TargetDirection::Up ? 1.0f : -1.0f;
+    StartCoroutine(movement->Move(axis * static_cast<float>(movement->MovementSensitivity), steer_));
+}
+
+void NetworkTank::SendPlayerFire() {
+    if (NetworkView* v = view())
+        v->RPC(kPlayerFire, net::CallTarget::Others,
+               {ToVec3(transform().position()), ToQuat(transform().rotationZ())});
+}
+
+void NetworkTank::SendAIFire() {
+    if (NetworkView* v = view())
+        v->RPC(kAIFire, net::CallTarget::Others,
+               {ToVec3(transform().position()), ToQuat(transform().rotationZ())});
+}
+
+void NetworkTank::SendDestroyPlayer() {
+    if (NetworkView* v = view())
+        v->RPC(kDestroyPlayer, net::CallTarget::Others,
+               {ToVec3(transform().position()), ToQuat(transform().rotationZ()), v->viewId});
+}
+
+void NetworkTank::SendDestroyAI() {
+    if (NetworkView* v = view())
+        v->RPC(kDestroyAI, net::CallTarget::Others,
+               {ToVec3(transform().position()), ToQuat(transform().rotationZ()), v->viewId});
+}
+
+}  // namespace vexmoor

@@ -1,0 +1,379 @@
+// The battle scene in co-op: this process's game against a partner speaking the wire contract through a
+// plain RoomClient, both on a real room server. The partner can be honest or forge what an honest game
+// never sends.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/core/Objects.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/combat/Health.h"
+#include "game/combat/PlayeMovement.h"
+#include "game/combat/PlayerInfoScript.h"
+#include "game/combat/WeaponController.h"
+#include "game/coop/CoopMatch.h"
+#include "game/coop/CoopPrefabs.h"
+#include "game/coop/NetGameManager.h"
+#include "game/coop/NetworkView.h"
+#include "game/coop/RoomService.h"
+#include "game/enemies/AIController.h"
+#include "game/enemies/SmartAI.h"
+#include "game/match/GameManager.h"
+#include "game/match/MasterTracker.h"
+#include "game/progress/PlayerProfile.h"
+#include "support/BattleFixture.h"
+#include "support/CoopFixture.h"
+
+namespace {
+
+using namespace vexmoor;
+using Player = roomstest::Player;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr const char* kRoom = "coop-battle";
+constexpr std::int32_t kGrunt = 0;  // the roster's first spawn
+
+// The game in live mode in a two-player room with the partner "Bob"; `gameIsMaster` decides who made it.
+class CoopBattle {
+public:
+    explicit CoopBattle(bool gameIsMaster = true) : partner_(server.address()) {
+        RoomService::addressOverride = server.address();
+        battle_ = std::make_unique<test::BattleFixture>(test::CellCodes{}, true, 1, "campaign",
+                                                        [&](test::TestEngine& t) { Join(t, gameIsMaster); });
+    }
+    ~CoopBattle() {
+        battle_.reset();
+        RoomService::addressOverride.reset();
+        PlayerProfile::isLiveMode = false;
+        engine::Time::timeScale = 1;
+    }
+
+    test::BattleFixture& battle() { return *battle_; }
+    Player& partner() { return partner_; }
+    net::RoomClient& game() { return *NetGameManager::Instance->client(); }
+    NetGameManager& net() { return *NetGameManager::Instance; }
+    std::int32_t partnerNumber() { return partner_.client.localNumber(); }
+
+    // Game frames on the wall clock while the partner is serviced.
+    bool Until(const std::function<bool()>& done, milliseconds timeout = seconds(5)) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            battle_->t().Frame();
+            partner_.client.Service();
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+    }
+    void Settle(milliseconds time = milliseconds(200)) {
+        Until([] { return false; }, time);
+    }
+
+    // What the partner's device was told to make, by prefab.
+    std::vector<net::Instantiate> Made(const std::string& prefab) {
+        std::vector<net::Instantiate> out;
+        for (const auto& i : partner_.events.instantiated)
+            if (i.prefab == prefab) out.push_back(i);
+        return out;
+    }
+    std::vector<net::RemoteCall> Calls(const std::string& method) {
+        std::vector<net::RemoteCall> out;
+        for (const auto& c : partner_.events.calls)
+            if (c.method == method) out.push_back(c);
+        return out;
+    }
+    const net::RoomPlayer& GameAsSeen() { return *partner_.client.FindPlayer(game().localNumber()); }
+    int GameProperty(const char* key) {
+        const auto& props = GameAsSeen().properties;
+        auto it = props.find(key);
+        return it == props.end() ? -1 : *it->second.get<std::int32_t>();
+    }
+
+    // The partner's own tank, made and placed as its device would.
+    std::int32_t PartnerTank(engine::Vector3 at) {
+        const std::int32_t view = partner_.client.AllocateViewId();
+        partner_.client.Instantiate(view, CoopMatch::kPlayerTankPrefab, {at.x, at.y, 0}, {});
+        EXPECT_TRUE(Until([&] { return NetworkView::Find(view) != nullptr; }));
+        return view;
+    }
+    // The first enemy the game's director sent, as the partner knows it.
+    std::int32_t FirstEnemy() {
+        EXPECT_TRUE(Until([&] { return !Made("GruntTank_Test").empty(); }, seconds(8)));
+        return Made("GruntTank_Test").empty() ? 0 : Made("GruntTank_Test").front().view;
+    }
+
+    roomstest::ServerProcess server{test::kCoopServerSettings};
+
+private:
+    void Join(test::TestEngine& t, bool gameIsMaster) {
+        RegisterCoopPrefabs(t.engine().prefabs());
+        PlayerProfile::PlayerName(std::string("Ada"));
+        engine::SceneManager::GetActiveScene()
+            .CreateGameObject("NetGameManager")
+            .AddComponent<NetGameManager>();
+        auto pump = [&](const std::function<bool()>& done) {
+            for (int i = 0; i < 5000 && !done(); ++i) {
+                t.Frame();
+                partner_.client.Service();
+                std::this_thread::sleep_for(milliseconds(1));
+            }
+            ASSERT_TRUE(done());
+        };
+        net().Connect();
+        pump([&] { return game().state() == net::ClientState::InLobby; });
+        roomstest::ConnectToLobby(partner_);
+        net::RoomOptions o;
+        o.name = kRoom;
+        o.maxPlayers = 2;
+        partner_.client.SetLocalPlayerProperties({{"pn", "Bob"}, {"plv", 3}});
+        if (gameIsMaster) {
+            game().CreateRoom(o);
+            pump([&] { return game().InRoom(); });
+            partner_.client.JoinRoom(kRoom);
+        } else {
+            partner_.client.CreateRoom(o);
+            pump([&] { return partner_.client.InRoom(); });
+            game().JoinRoom(kRoom);
+        }
+        pump([&] { return game().InRoom() && partner_.client.InRoom() && game().players().size() == 2; });
+        net().InitPlayerProperties(*net().LocalPlayer());
+        partner_.client.SetLocalPlayerProperties({{"pos", 1}});
+        pump([&] { return partner_.client.FindPlayer(game().localNumber())->properties.size() == 13; });
+        PlayerProfile::isLiveMode = true;
+    }
+
+    Player partner_;
+    std::unique_ptr<test::BattleFixture> battle_;
+};
+
+TEST(CoopBattle, TheMastersTankAndEnemiesAppearOnThePartnerAndThePartnersTankFollowsItsStream) {
+    CoopBattle c;
+    PlayeMovement& mine = c.battle().UntilPlayer();
+    EXPECT_TRUE(mine.isMine);
+    ASSERT_TRUE(c.Until([&] { return !c.Made(CoopMatch::kPlayerTankPrefab).empty(); }));
+    const net::Instantiate tank = c.Made(CoopMatch::kPlayerTankPrefab).front();
+    EXPECT_EQ(net::ViewOwner(tank.view), c.game().localNumber());
+    EXPECT_FLOAT_EQ(tank.position.x, -5) << "spawn slot 0";
+
+    // The director runs here, the master: its enemies are room objects, copied on the partner.
+    const std::int32_t enemy = c.FirstEnemy();
+    EXPECT_EQ(net::ViewOwner(enemy), 0);
+    EXPECT_GE(net::ViewIndex(enemy), net::kFirstRoomObjectIndex);
+    EXPECT_EQ(c.net().NumberOfActiveEnemyInSceneForRoom(), 1);
+
+    // The partner's tank: a copy that follows its stream and fires on its call.
+    const std::int32_t theirs = c.PartnerTank({3, -13, 0});
+    auto* copy = NetworkView::Find(theirs)->GetComponent<PlayeMovement>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isMine);
+    EXPECT_EQ(copy->playerName, "Bob");
+    EXPECT_EQ(copy->gameObject().name(), "Network_Opponent");
+    EXPECT_EQ(mine.gameObject().name(), "Network_Player");
+    // The co-op panels: this device's player first, the partner second, from the room's properties.
+    GameManager& match = c.battle().match();
+    EXPECT_FALSE(match.m_PlayerInfoPanel->activeSelf());
+    ASSERT_TRUE(match.m_CoOpPlayerInfoPanel[1]->activeSelf());
+    auto* own = match.m_CoOpPlayerInfoPanel[0]->GetComponent<PlayerInfoScript>();
+    auto* other = match.m_CoOpPlayerInfoPanel[1]->GetComponent<PlayerInfoScript>();
+    EXPECT_EQ(own->txt_Name->text, "Ada");
+    EXPECT_EQ(other->txt_Name->text, "Bob");
+    c.partner().client.SendState(theirs, {net::Vec3{3, -10, 0}, net::Quat{}});
+    ASSERT_TRUE(c.Until([&] { return std::abs(copy->transform().position().y + 10) < 0.05f; }));
+    c.partner().client.RemoteCall(theirs, "RPC_PlayerFire", net::CallTarget::Others,
+                                  {net::Vec3{3, -10, 0}, ToQuat(180)});
+    ASSERT_TRUE(c.Until([&] { return copy->WeaponControllerRef->canonBall->activeSelf(); }));
+    EXPECT_NEAR(std::abs(copy->transform().rotationZ()), 180, 0.5);
+
+    // Not the owner: a call addressed to this device's own tank changes nothing.
+    const float before = mine.transform().rotationZ();
+    c.partner().client.RemoteCall(tank.view, "RPC_PlayerFire", net::CallTarget::Others,
+                                  {net::Vec3{0, 0, 0}, ToQuat(before + 90)});
+    c.Settle();
+    EXPECT_FLOAT_EQ(mine.transform().rotationZ(), before);
+    EXPECT_FALSE(mine.WeaponControllerRef->canonBall->activeSelf());
+}
+
+TEST(CoopBattle, KillCreditGoesOnlyToTheKillerWhoReportsIt) {
+    CoopBattle c;
+    c.battle().UntilPlayer();
+    const std::int32_t enemy = c.FirstEnemy();
+    ASSERT_NE(enemy, 0);
+    auto* health = NetworkView::Find(enemy)->GetComponent<Health>();
+    auto report = [&](const char* killer, const char* kind, std::int32_t view) {
+        c.partner().client.RemoteCall(enemy, "RPC_UpdateEnemyCount", net::CallTarget::AllBuffered,
+                                      {killer, kind, view});
+    };
+
+    // Forged: the partner names this device's player, a wrong kind, another view.
+    report("Ada", "Small", enemy);
+    report("Bob", "Fast", enemy);
+    report("Bob", "Small", enemy + 1);
+    c.Settle(milliseconds(300));
+    EXPECT_TRUE(CoopMatch::instance->creditedViews.empty());
+    EXPECT_EQ(c.GameProperty("s"), 0);
+    EXPECT_GT(health->GetHealth(), 0);
+
+    // The partner's own kill: booked here once, the enemy goes, the partner hears of its end.
+    report("Bob", "Small", enemy);
+    report("Bob", "Small", enemy);
+    ASSERT_TRUE(c.Until([&] { return !c.Calls("RPC_DestroyAI").empty(); }));
+    EXPECT_EQ(CoopMatch::instance->creditedViews, std::set<std::int32_t>{enemy});
+    EXPECT_EQ(c.Calls("RPC_DestroyAI").front().args.back(), net::Value(enemy));
+    EXPECT_EQ(c.GameProperty("s"), 0) << "the partner's counters are the partner's to write";
+    c.Settle();
+    EXPECT_EQ(c.Calls("RPC_DestroyAI").size(), 1u);
+    // The live counts still match the enemies on the field (the director may have sent more meanwhile).
+    int alive = 0;
+    for (const auto& e : AIController::instance->EnemiesInScene)
+        if (e && !e->isDestroying()) ++alive;
+    EXPECT_EQ(c.net().NumberOfActiveEnemyInSceneForRoom(), alive);
+}
+
+TEST(CoopBattle, ThisDevicesKillReachesThePartnerWithItsCredit) {
+    CoopBattle c;
+    c.battle().UntilPlayer();
+    const std::int32_t enemy = c.FirstEnemy();
+    ASSERT_NE(enemy, 0);
+    NetworkView::Find(enemy)->GetComponent<Health>()->TakeDamage("Ada");
+    ASSERT_TRUE(c.Until([&] { return !c.Calls("RPC_UpdateEnemyCount").empty(); }));
+    const net::RemoteCall credit = c.Calls("RPC_UpdateEnemyCount").front();
+    EXPECT_EQ(credit.args, (net::Array{"Ada", "Small", enemy}));
+    EXPECT_EQ(credit.view, enemy);
+    ASSERT_TRUE(c.Until([&] { return c.GameProperty("s") == 1; }));
+    EXPECT_EQ(c.GameProperty("st"), 1) << "the first kill of a four-tank stage earns a star";
+    EXPECT_EQ(c.Calls("RPC_DestroyAI").size(), 1u);
+}
+
+TEST(CoopBattle, ALostTankCostsALifeInTheRoomAndComesBackWhole) {
+    CoopBattle c;
+    PlayeMovement& mine = c.battle().UntilPlayer();
+    auto* health = mine.GetComponent<Health>();
+    ASSERT_TRUE(c.Until([&] { return !mine.isShieldOn; }, seconds(8)));
+    health->TakeDamage("Enemy");
+    ASSERT_TRUE(c.Until([&] { return c.GameProperty("plv") == 2; }));
+    ASSERT_TRUE(c.Until([&] { return mine.isShieldOn; }));
+    EXPECT_TRUE(mine.enabled());
+    EXPECT_TRUE(mine.transform().GetChild(Health::kBodyChild)->gameObject().activeSelf());
+    EXPECT_FALSE(mine.transform().GetChild(Health::kPlayerExplosionChild)->gameObject().activeSelf());
+    EXPECT_GT(health->GetHealth(), 0);
+}
+
+TEST(CoopBattle, TheLastLivesEndTheStageForBoth) {
+    CoopBattle c;
+    PlayeMovement& mine = c.battle().UntilPlayer();
+    c.partner().client.SetLocalPlayerProperties({{"plv", 0}});
+    ASSERT_TRUE(c.Until([&] { return c.net().playeLive(*c.net().FindPlayer(c.partnerNumber())) == 0; }));
+    const std::int32_t view = mine.GetComponent<NetworkView>()->viewId;
+    mine.PlayerLives = 1;
+    c.net().updateLive(*c.net().LocalPlayer(), 1);
+    mine.isShieldOn = false;
+    mine.GetComponent<Health>()->TakeDamage("Enemy");
+    ASSERT_TRUE(c.Until([&] { return c.battle().match().StageResult.has_value(); }));
+    EXPECT_FALSE(*c.battle().match().StageResult);
+    ASSERT_TRUE(c.Until([&] { return !c.Calls("RPC_LevelCompleted").empty(); }));
+    EXPECT_EQ(c.Calls("RPC_LevelCompleted").front().args, net::Array{false});
+    ASSERT_FALSE(c.Calls("RPC_DestroyPlayer").empty());
+    EXPECT_EQ(c.Calls("RPC_DestroyPlayer").front().args.back(), net::Value(view));
+}
+
+TEST(CoopBattle, OnlyTheMastersDirectorClearsAStage) {
+    CoopBattle c;
+    c.battle().UntilPlayer();
+    GameManager& match = c.battle().match();
+    // The partner is not the master, and this director has enemies left: its "cleared" is refused.
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_LevelCompleted", net::CallTarget::Others,
+                                  {true});
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_UpdateTankCount", net::CallTarget::Others,
+                                  {9, 9, 9, 9});
+    c.Settle(milliseconds(300));
+    EXPECT_TRUE(match.isGameOn);
+    EXPECT_NE(match.SmallTankCountText->text, "X 9");
+    // A loss is taken from either side.
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_LevelCompleted", net::CallTarget::Others,
+                                  {false});
+    ASSERT_TRUE(c.Until([&] { return match.StageResult.has_value(); }));
+    EXPECT_FALSE(*match.StageResult);
+}
+
+TEST(CoopBattle, OnThePartnerEnemiesFollowTheMastersCalls) {
+    CoopBattle c(false);
+    c.battle().UntilPlayer();
+    c.Settle(seconds(4));
+    EXPECT_TRUE(c.Made("GruntTank_Test").empty()) << "the director runs only on the master";
+    EXPECT_EQ(AIController::instance->EnemiesInScene.size(), 0u);
+
+    const std::int32_t enemy = c.partner().client.AllocateRoomViewId();
+    c.partner().client.Instantiate(enemy, "GruntTank_Test", {-1, 11, 0}, {});
+    ASSERT_TRUE(c.Until([&] { return NetworkView::Find(enemy) != nullptr; }));
+    engine::GameObject& copy = NetworkView::Find(enemy)->gameObject();
+    EXPECT_FALSE(copy.GetComponent<SmartAI>()->enabled());
+    c.partner().client.RemoteCall(enemy, "RPC_MoveToDirection", net::CallTarget::Others,
+                                  {enemy + 1, std::int32_t{3}, net::Vec3{-1, 11, 0}, ToQuat(180)});
+    c.partner().client.RemoteCall(enemy, "RPC_MoveToDirection", net::CallTarget::Others,
+                                  {enemy, std::int32_t{9}, net::Vec3{-1, 11, 0}, ToQuat(180)});
+    c.Settle();
+    EXPECT_FLOAT_EQ(copy.transform().position().y, 11)
+        << "another view's move and a bad direction do nothing";
+    c.partner().client.RemoteCall(enemy, "RPC_MoveToDirection", net::CallTarget::Others,
+                                  {enemy, std::int32_t{3}, net::Vec3{-1, 11, 0}, ToQuat(180)});
+    ASSERT_TRUE(c.Until([&] { return copy.transform().position().y < 9; }));
+    c.partner().client.RemoteCall(enemy, "RPC_DestroyAI", net::CallTarget::Others,
+                                  {net::Vec3{-1, 8, 0}, ToQuat(180), enemy});
+    ASSERT_TRUE(c.Until([&] { return NetworkView::Find(enemy) == nullptr; }));
+    EXPECT_TRUE(AIController::instance->EnemiesInScene.empty()) << "a grenade must not walk a dead copy";
+
+    // The master's word clears the stage here.
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_LevelCompleted", net::CallTarget::Others,
+                                  {true});
+    ASSERT_TRUE(c.Until([&] { return c.battle().match().StageResult.has_value(); }));
+    EXPECT_TRUE(*c.battle().match().StageResult);
+}
+
+TEST(CoopBattle, APartnerWhoLeavesBringsThePopupAndOkReturnsToTheMenuIntact) {
+    CoopBattle c;
+    PlayerProfile::StageNumber(12);
+    c.battle().UntilPlayer();
+    c.partner().client.LeaveRoom();
+    ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }, seconds(10)));
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    auto* ok = engine::Find("OkButton")->GetComponent<engine::Button>();
+    ASSERT_TRUE(ok->Press());
+    c.battle().t().Frames(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), 0);
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    EXPECT_FALSE(PlayerProfile::isLiveMode);
+    EXPECT_EQ(PlayerProfile::StageNumber(), 12);
+}
+
+TEST(CoopBattle, LeavingForTheMenuTellsThePartner) {
+    CoopBattle c;
+    c.battle().UntilPlayer();
+    c.battle().match().ReturnToMenu();
+    ASSERT_TRUE(c.Until([&] { return !c.Calls("RPC_GameDisconnected").empty(); }));
+    EXPECT_FALSE(c.game().InRoom());
+    EXPECT_FALSE(PlayerProfile::isLiveMode);
+}
+
+TEST(CoopBattle, ThePartnerLeavingForTheMenuBringsThePopup) {
+    CoopBattle c;
+    c.battle().UntilPlayer();
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_GameDisconnected", net::CallTarget::Others);
+    ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }));
+    EXPECT_EQ(engine::Time::timeScale, 0);
+}
+
+TEST(CoopBattle, ALostServerBringsThePopupWithoutACrash) {
+    CoopBattle c;
+    c.battle().UntilPlayer();
+    c.server.Kill();
+    ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }, seconds(12)));
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    c.Settle();
+}
+
+}  // namespace

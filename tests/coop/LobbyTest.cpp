@@ -1,0 +1,206 @@
+// The co-op lobby "GameLobby" against a real room server: matchmaking narrow, then wide, then a room of
+// its own; the avatars and buttons of a full room; the master's Play; the start call checked by sender;
+// the disconnection popup.
+#include <gtest/gtest.h>
+
+#include "engine/core/Objects.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/coop/AvatarOnLobby.h"
+#include "game/coop/MyLobbyScript.h"
+#include "game/coop/NetGameManager.h"
+#include "game/match/MasterTracker.h"
+#include "game/progress/PlayerProfile.h"
+#include "game/scenes/LobbyScene.h"
+#include "support/CoopFixture.h"
+
+namespace {
+
+using vexmoor::MyLobbyScript;
+using vexmoor::PlayerProfile;
+using vexmoor::test::CoopFixture;
+using Player = roomstest::Player;
+
+constexpr const char* kTankScene = "TankScene";
+
+// The lobby scene loaded over the test's start-up scene; the battle scene is a stand-in that only has to
+// be reached.
+struct Lobby {
+    explicit Lobby(int stage) {
+        PlayerProfile::StageNumber(stage);
+        PlayerProfile::PlayerName(std::string("Ada"));
+        auto& scenes = f.t().engine().scenes();
+        scenes.Register(kTankScene, [](engine::Scene&) {});
+        scenes.Register(vexmoor::kLobbySceneName, vexmoor::BuildLobbyScene);
+        vexmoor::RegisterLobbyPrefabs(f.t().engine().prefabs());
+        engine::SceneManager::LoadScene(vexmoor::kLobbySceneName);
+        f.t().Frames(2);
+    }
+    MyLobbyScript& script() { return *engine::FindObjectOfType<MyLobbyScript>(); }
+    bool Shown(const char* name) {
+        engine::GameObject* o = engine::Find(name);
+        return o && o->activeInHierarchy();
+    }
+    std::string Text(const char* name) {
+        engine::GameObject* o = engine::Find(name);
+        auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text : "";
+    }
+    bool Tap(const char* name) {
+        engine::GameObject* o = engine::Find(name);
+        auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
+        return b && b->Press();
+    }
+    std::string Scene() { return engine::SceneManager::GetActiveScene().name(); }
+    CoopFixture f;
+};
+
+// The partner's room, as the lobby of another device would make it.
+net::RoomOptions StageRoom(int stage) {
+    net::RoomOptions o;
+    o.maxPlayers = 2;
+    o.properties = net::Table{{"C0", std::int32_t{stage}}};
+    o.lobbyProperties = {"C0"};
+    o.lobby = MyLobbyScript::kLobbyName;
+    o.lobbyKind = net::LobbyKind::SqlFilter;
+    return o;
+}
+
+TEST(LobbyMatchmaking, FiltersNarrowAroundTheStageThenTheWholeCampaign) {
+    struct Case {
+        bool narrow;
+        int stage, levels;
+        const char* filter;
+    } cases[] = {{true, 3, 36, "C0 > 0 AND C0 < 9"},
+                 {true, 33, 36, "C0 > 27 AND C0 < 36"},
+                 {true, 20, 36, "C0 > 14 AND C0 < 26"},
+                 {false, 3, 36, "C0 > 0 AND C0 < 36"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MyLobbyScript::MatchFilter(c.narrow, c.stage, c.levels), c.filter) << c.stage;
+}
+
+TEST(Lobby, AloneItConnectsFailsNarrowThenWideAndCreatesARoomFiveSecondsLater) {
+    Lobby lobby(3);
+    EXPECT_TRUE(lobby.Text("lbl_GameMode").starts_with("Connection") ||
+                lobby.Text("lbl_GameMode").starts_with("connecting"));
+    EXPECT_EQ(lobby.Text("lbl_SpeedFactor"), "Speed Factor : 0.70");
+    ASSERT_TRUE(lobby.f.Until([&] { return !lobby.script().isMatchMakingOpen; }));
+    const double failedAt = engine::Time::time();
+    ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().InRoom(); }, {}, std::chrono::seconds(10)));
+    EXPECT_GE(engine::Time::time() - failedAt, MyLobbyScript::kCreateRoomDelay - 0.1);
+    ASSERT_TRUE(lobby.f.Until([&] { return lobby.Shown("m_RefreshButton"); }));
+    EXPECT_EQ(lobby.Text("lbl_GameMode"), MyLobbyScript::kCoopText);
+    EXPECT_FALSE(lobby.Shown("m_PlayButton"));
+    EXPECT_EQ(lobby.script().listAvatar.size(), 1u);
+    EXPECT_NE(lobby.Text("lbl_ConnectedRegion").find("Region : test-region"), std::string::npos);
+    EXPECT_TRUE(lobby.f.game().roomProperties().contains("C0"));
+
+    // The room advertises the stage: a partner whose narrow window holds 3 finds it.
+    Player partner(lobby.f.server.address());
+    roomstest::ConnectToLobby(partner, MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter);
+    partner.client.JoinRandomRoom(MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter,
+                                  MyLobbyScript::MatchFilter(true, 5, 36), 2);
+    ASSERT_TRUE(lobby.f.Until([&] { return lobby.Shown("m_PlayButton"); }, {&partner}));
+    EXPECT_FALSE(lobby.Shown("m_RefreshButton"));
+    EXPECT_EQ(lobby.script().listAvatar.size(), 2u);
+
+    // The partner leaves: Play goes, refresh comes back.
+    partner.client.LeaveRoom();
+    ASSERT_TRUE(lobby.f.Until([&] { return lobby.Shown("m_RefreshButton"); }, {&partner}));
+    EXPECT_FALSE(lobby.Shown("m_PlayButton"));
+}
+
+TEST(Lobby, TheMastersPlayStartsTheLowerStageOnBothAndClosesTheRoom) {
+    Lobby lobby(7);
+    ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().InRoom(); }, {}, std::chrono::seconds(10)));
+    Player partner(lobby.f.server.address());
+    partner.client.SetLocalPlayerProperties({{"pn", "Bob"}, {"pl", 4}});
+    roomstest::ConnectToLobby(partner, MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter);
+    partner.client.JoinRandomRoom(MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter,
+                                  MyLobbyScript::MatchFilter(true, 4, 36), 2);
+    ASSERT_TRUE(lobby.f.Until([&] { return lobby.Shown("m_PlayButton"); }, {&partner}));
+
+    // A start call from the non-master is refused.
+    partner.client.RemoteCall(MyLobbyScript::kLobbyViewId, MyLobbyScript::kSceneInit, net::CallTarget::Others,
+                              {std::int32_t{2}});
+    lobby.f.Settle({&partner});
+    EXPECT_EQ(lobby.Scene(), vexmoor::kLobbySceneName);
+
+    ASSERT_TRUE(lobby.Tap("m_PlayButton"));
+    ASSERT_TRUE(lobby.f.Until([&] { return !partner.events.calls.empty(); }, {&partner}));
+    const net::RemoteCall& start = partner.events.calls.back();
+    EXPECT_EQ(start.method, MyLobbyScript::kSceneInit);
+    EXPECT_EQ(start.args, net::Array{std::int32_t{4}});
+    EXPECT_EQ(lobby.Scene(), kTankScene);
+    EXPECT_TRUE(PlayerProfile::isLiveMode);
+    EXPECT_EQ(vexmoor::MasterTracker::LevelNumber, 4);
+    EXPECT_EQ(PlayerProfile::StageNumber(), 7) << "the saved campaign position stays";
+    EXPECT_FALSE(partner.client.isOpen());
+    EXPECT_FALSE(partner.client.isVisible());
+    // Spawn slots by member order: the game (the master, first in) 0, the partner 1.
+    const auto* mine = partner.client.FindPlayer(lobby.f.game().localNumber());
+    const auto* theirs = partner.client.FindPlayer(partner.client.localNumber());
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_EQ(*mine->properties.at("pos").get<std::int32_t>(), 0);
+    EXPECT_EQ(*theirs->properties.at("pos").get<std::int32_t>(), 1);
+}
+
+TEST(Lobby, ThePartnerFollowsTheMastersStartWithinTheCampaign) {
+    struct Case {
+        std::int32_t sent, played;
+    } cases[] = {{5, 5}, {9999, vexmoor::NetGameManager::HighestCoopStage()}, {-3, 1}};
+    for (const Case& c : cases) {
+        Lobby lobby(30);
+        Player master(lobby.f.server.address());
+        roomstest::ConnectToLobby(master, MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter);
+        master.client.CreateRoom(StageRoom(28));
+        ASSERT_TRUE(lobby.f.Until([&] { return lobby.Shown("lbl_WaitionOtherPlay"); }, {&master},
+                                  std::chrono::seconds(10)));
+        EXPECT_EQ(lobby.Text("lbl_WaitionOtherPlay"), MyLobbyScript::kWaitingText);
+        EXPECT_TRUE(lobby.script().isMatchMakingOpen) << "found with the narrow window";
+        master.client.RemoteCall(MyLobbyScript::kLobbyViewId, MyLobbyScript::kSceneInit,
+                                 net::CallTarget::Others, {c.sent});
+        ASSERT_TRUE(lobby.f.Until([&] { return lobby.Scene() == kTankScene; }, {&master})) << c.sent;
+        EXPECT_EQ(vexmoor::MasterTracker::LevelNumber, c.played) << c.sent;
+        EXPECT_EQ(PlayerProfile::StageNumber(), 30);
+        EXPECT_TRUE(PlayerProfile::isLiveMode);
+    }
+}
+
+TEST(Lobby, ALostConnectionShowsThePopupUnlessThePlayerWentBack) {
+    Lobby lobby(3);
+    ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().state() == net::ClientState::InLobby; }));
+    lobby.f.server.Kill();
+    ASSERT_TRUE(
+        lobby.f.Until([&] { return lobby.Shown("m_DisconnectedPopup"); }, {}, std::chrono::seconds(12)));
+    EXPECT_TRUE(lobby.Shown("m_OkayButton"));
+    EXPECT_TRUE(lobby.Shown("m_ReConnectButton"));
+    ASSERT_TRUE(lobby.Tap("m_ReConnectButton"));
+    lobby.f.t().Frame();
+    EXPECT_FALSE(lobby.Shown("m_ReConnectButton"));
+    EXPECT_TRUE(lobby.Shown("m_DisconnectedPopup")) << "the popup stays until the scene changes";
+}
+
+TEST(Lobby, BackLeavesQuietlyForTheMenu) {
+    Lobby lobby(3);
+    lobby.f.t().engine().scenes().Register("Menu", [](engine::Scene&) {});
+    ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().state() == net::ClientState::InLobby; }));
+    ASSERT_TRUE(lobby.Tap("BackButton"));
+    lobby.f.t().Frame();
+    EXPECT_EQ(lobby.Scene(), "Menu");
+    ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().state() == net::ClientState::Disconnected; }));
+}
+
+TEST(Lobby, SpeedButtonsStepTheFactorByATenth) {
+    Lobby lobby(3);
+    ASSERT_TRUE(lobby.Tap("m_IncSpeedButton"));
+    ASSERT_TRUE(lobby.Tap("m_IncSpeedButton"));
+    EXPECT_EQ(lobby.Text("lbl_SpeedFactor"), "Speed Factor : 0.90");
+    ASSERT_TRUE(lobby.Tap("m_DecSpeedButton"));
+    EXPECT_EQ(lobby.Text("lbl_SpeedFactor"), "Speed Factor : 0.80");
+    PlayerProfile::fSpeedFactor = PlayerProfile::kDefaultSpeedFactor;
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Two `vexmoor` processes play a co-op stage through a real `vexmoor-rooms` on loopback: they meet in the
+// lobby, the master starts, both play, and their final snapshots agree on the roster, the score and the
+// lives. The run also measures each client's co-op traffic during the stage.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include "support/CoopFixture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// One game process whose snapshot lines are read as they come.
+class GameProcess {
+public:
+    GameProcess(const fs::path& dir, const std::string& script) {
+        fs::create_directories(dir);
+        const std::string scriptPath = (dir / "script.json").string();
+        std::ofstream(scriptPath) << script;
+        std::vector<std::string> args = {VEXMOOR_APP_PATH,        "--headless", "--realtime", "--data-dir",
+                                         (dir / "data").string(), "--script",   scriptPath};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int out[2];
+        if (::pipe(out) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string errPath = (dir / "stderr.txt").string();
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (rc != 0) throw std::runtime_error("cannot start vexmoor");
+        out_ = ::fdopen(out[0], "r");
+    }
+    ~GameProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_) ::fclose(out_);
+    }
+    // The next snapshot, or null when the process ended first.
+    json NextSnapshot() {
+        char* line = nullptr;
+        std::size_t size = 0;
+        const ssize_t n = ::getline(&line, &size, out_);
+        json j = n > 0 ? json::parse(std::string(line, static_cast<std::size_t>(n)), nullptr, false) : json();
+        std::free(line);
+        return j;
+    }
+    int Wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void Kill() { ::kill(pid_, SIGKILL); }
+
+private:
+    pid_t pid_ = -1;
+    FILE* out_ = nullptr;
+};
+
+std::string Script(const std::string& address, const std::string& name, const std::string& play) {
+    return R"([
+        {"cmd": "rooms", "address": ")" +
+           address + R"("},
+        {"cmd": "profile", "key": "player_name", "value": ")" +
+           name + R"("},
+        {"cmd": "seed", "value": 5},
+        {"cmd": "scene", "name": "GameLobby"},
+        {"cmd": "until", "expr": "text ~ 'Co-op Multiplayer'", "seconds": 30},
+        {"cmd": "snapshot"},)" +
+           play + R"(
+        {"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 30},
+        {"cmd": "seconds", "n": 1},
+        {"cmd": "snapshot"},
+        {"cmd": "keys", "down": ["Up"], "frames": 90},
+        {"cmd": "keys", "down": ["Space"], "frames": 2},
+        {"cmd": "keys", "down": ["Left"], "frames": 60},
+        {"cmd": "seconds", "n": 7},
+        {"cmd": "snapshot"},
+        {"cmd": "seconds", "n": 1},
+        {"cmd": "quit"}])";
+}
+
+// The members' shared state as a client sees it, in name order, without what only differs by point of view.
+json Roster(const json& snapshot) {
+    json players = snapshot["coop"]["players"];
+    for (auto& p : players)
+        p.erase("local");
+    std::sort(players.begin(), players.end(),
+              [](const json& a, const json& b) { return a["name"] < b["name"]; });
+    return players;
+}
+
+struct Rate {
+    double messages, bytes;
+};
+
+Rate TrafficBetween(const json& from, const json& to) {
+    const double seconds = to["realtime"].get<double>() - from["realtime"].get<double>();
+    return {
+        (to["coop"]["sent"]["messages"].get<double>() - from["coop"]["sent"]["messages"].get<double>()) /
+            seconds,
+        (to["coop"]["sent"]["bytes"].get<double>() - from["coop"]["sent"]["bytes"].get<double>()) / seconds};
+}
+
+class CoopTwoProcesses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        dir_ = fs::temp_directory_path() /
+               ("vexmoor-coop-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path dir_;
+    roomstest::ServerProcess server{vexmoor::test::kCoopServerSettings};
+};
+
+TEST_F(CoopTwoProcesses, TwoGamesMeetPlayAStageAndAgreeOnTheOutcome) {
+    // The first makes the room (nobody else is there); the second, started once it waits, finds it.
+    GameProcess master(dir_ / "a", Script(server.address(), "Ada",
+                                          R"(
+        {"cmd": "until", "expr": "text ~ 'PLAY'", "seconds": 30},
+        {"cmd": "tap", "object": "m_PlayButton"},)"));
+    const json masterInRoom = master.NextSnapshot();
+    ASSERT_TRUE(masterInRoom.is_object()) << "the first game never got a room";
+    GameProcess partner(dir_ / "b", Script(server.address(), "Bob", ""));
+    ASSERT_TRUE(partner.NextSnapshot().is_object());
+
+    const json masterStart = master.NextSnapshot(), partnerStart = partner.NextSnapshot();
+    ASSERT_TRUE(masterStart.is_object() && partnerStart.is_object());
+    EXPECT_TRUE(masterStart["match"]["live_mode"].get<bool>());
+    EXPECT_TRUE(partnerStart["match"]["live_mode"].get<bool>());
+    EXPECT_TRUE(masterStart["coop"]["is_master"].get<bool>());
+    EXPECT_FALSE(partnerStart["coop"]["is_master"].get<bool>());
+    EXPECT_EQ(masterStart["match"]["current_level"], partnerStart["match"]["current_level"]);
+
+    const json masterEnd = master.NextSnapshot(), partnerEnd = partner.NextSnapshot();
+    ASSERT_TRUE(masterEnd.is_object() && partnerEnd.is_object());
+    EXPECT_EQ(master.Wait(), 0);
+    EXPECT_EQ(partner.Wait(), 0);
+
+    // Both see the same two players with the same lives, kills and carried score.
+    const json roster = Roster(masterEnd);
+    ASSERT_EQ(roster.size(), 2u);
+    EXPECT_EQ(roster, Roster(partnerEnd));
+    EXPECT_EQ(roster[0]["name"], "Ada");
+    EXPECT_EQ(roster[1]["name"], "Bob");
+    EXPECT_EQ(roster[0]["pos"], 0);
+    EXPECT_EQ(roster[1]["pos"], 1);
+    // The partner's copy of the master's tank and its own tank are both on its field.
+    int tanks = 0;
+    for (const auto& o : partnerEnd["objects"])
+        if (o["tag"] == "Player") ++tanks;
+    EXPECT_GE(tanks, 2);
+    EXPECT_GE(partnerEnd["match"]["active_enemies"].get<int>(), 0);
+
+    // The co-op traffic of each client during the stage.
+    const Rate m = TrafficBetween(masterStart, masterEnd), p = TrafficBetween(partnerStart, partnerEnd);
+    RecordProperty("master_messages_per_second", std::to_string(m.messages));
+    RecordProperty("master_bytes_per_second", std::to_string(m.bytes));
+    RecordProperty("partner_messages_per_second", std::to_string(p.messages));
+    RecordProperty("partner_bytes_per_second", std::to_string(p.bytes));
+    std::printf("co-op traffic: master %.2f msg/s %.0f B/s, partner %.2f msg/s %.0f B/s\n", m.messages,
+                m.bytes, p.messages, p.bytes);
+    EXPECT_LT(m.messages, 10);
+    EXPECT_LT(p.messages, 10);
+    EXPECT_LT(m.bytes, 2048);
+    EXPECT_LT(p.bytes, 2048);
+}
+
+}  // namespace
