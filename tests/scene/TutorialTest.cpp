@@ -160,16 +160,16 @@ TEST_F(TutorialRun, StepsAdvanceOnTheirTriggersFromTheFirstMoveToTheExit) {
     // Step 1 → 2: the marked places, one after the other.
     engine::Transform& places = d.Milestones->transform();
     ASSERT_EQ(places.childCount(), 3);
-    std::vector<engine::GameObject*> marks;
+    std::vector<engine::Ref<engine::GameObject>> marks;
     for (int i = 0; i < places.childCount(); ++i)
-        marks.push_back(&places.GetChild(i)->gameObject());
+        marks.emplace_back(&places.GetChild(i)->gameObject());
     EXPECT_TRUE(marks[0]->activeSelf());
     EXPECT_FALSE(marks[1]->activeSelf());
     for (std::size_t i = 0; i < marks.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(marks[i]->tag(), "Milestone");
         Place(marks[i]->transform().position());
-        EXPECT_FALSE(marks[i]->activeSelf());
+        EXPECT_TRUE(!marks[i] || !marks[i]->activeSelf()) << "put out (the last goes with its parent)";
         if (i + 1 < marks.size()) {
             EXPECT_TRUE(marks[i + 1]->activeSelf());
             EXPECT_EQ(d.Step, 1);
