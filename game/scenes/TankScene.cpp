@@ -112,6 +112,11 @@ Placement Anchored(Vector2 anchor, Vector2 position, Vector2 size) {
 }  // namespace
 
 void BuildTankScene(engine::Scene& scene) {
+    BuildBattleScene(scene,
+                     [](GameObject& object) -> GameManager& { return object.AddComponent<GameManager>(); });
+}
+
+BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController& addController) {
     SetUpBattleLayers();
     engine::Engine::current().rendering().SetSortingLayers({"Default", "Field", "Tanks", "Cover"});
 
@@ -312,7 +317,7 @@ void BuildTankScene(engine::Scene& scene) {
 
     // The match controller and its references.
     auto& managerObject = scene.CreateGameObject("GameManager");
-    auto& manager = managerObject.AddComponent<GameManager>();
+    GameManager& manager = addController(managerObject);
     manager.Grid_ = grid;
     manager.EagleObjRef = eagle;
     manager.PlayerSpawnPoint = spawn;
@@ -378,6 +383,13 @@ void BuildTankScene(engine::Scene& scene) {
     begin.StartStage = [] {
         if (GameManager* match = GameManager::instance.get()) match->BeginGame();
     };
+    return {&manager,
+            &canvas,
+            &zoneImage.gameObject(),
+            &pad,
+            &fire.gameObject(),
+            {small.first, &small.second->gameObject(), fast.first, &fast.second->gameObject(), big.first,
+             &big.second->gameObject(), armored.first, &armored.second->gameObject()}};
 }
 
 }  // namespace vexmoor
