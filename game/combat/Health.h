@@ -26,6 +26,7 @@ public:
     std::optional<std::string> strKillerName;
     // Set by the grenade on each tank it dooms: that tank's Death books no score.
     bool KilledByGrenade = false;
+    static constexpr float kGrenadeDeathDelay = 3;
 
     // Kill booking of an enemy tank (leaving the director's list, kill counts, coins, points, streak,
     // stars, the power-up drop); the enemy director fills it. Called from Death before the tank goes.

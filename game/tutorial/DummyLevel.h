@@ -30,6 +30,7 @@ public:
     static constexpr const char* kEnterClip = "MessageEnter";
     static constexpr const char* kToastClip = "MessageToast";
     static constexpr const char* kBlankText = " ";
+    static constexpr float kFinishSeconds = 2;
 
     static inline engine::Ref<DummyLevel> reference;
 
@@ -56,7 +57,7 @@ public:
 
     void BeginGame() override;
     // The power-up kind of the tutorial's drop: the key once the stage is cleared, else the shovel.
-    int GeneratePowerID();
+    void GeneratePowerID() override;
 
     void Step1();
     void Step2();

@@ -19,7 +19,6 @@
 #include "game/scenes/TankScene.h"
 #include "game/tutorial/DummyLevel.h"
 #include "game/tutorial/Milestone.h"
-#include "game/tutorial/TutorialExit.h"
 
 namespace vexmoor {
 
@@ -70,7 +69,6 @@ void BuildDummyLevelScene(engine::Scene& scene) {
     // The tutorial's field is in place from the start: no stage start slides it in.
     GameObject* grid = tutorial.Grid_.get();
     grid->transform().SetLocalPosition({0, 0, 0});
-    tutorial.Gate->AddComponent<TutorialExit>();
     if (tutorial.StageNumberInGameText) tutorial.StageNumberInGameText->text = "TUTORIAL";
 
     auto& milestones = scene.CreateGameObject("Milestones", &grid->transform());

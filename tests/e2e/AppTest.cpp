@@ -285,7 +285,7 @@ TEST_F(App, TheDataFolderDefaultsToTheUsersDataHome) {
 TEST_F(App, TheMenuShowsItsTitleAndAScriptCanPressPlay) {
     const Outcome run = ReturningPlayerScript(
         R"([{"cmd": "frames", "n": 2}, {"cmd": "snapshot"}, {"cmd": "tap", "object": "PlayButton"},
-                                   {"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 1}, {"cmd": "snapshot"}])");
+            {"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 1}, {"cmd": "snapshot"}])");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     ASSERT_EQ(run.lines.size(), 2u);
     const json menu = json::parse(run.lines[0]);
@@ -419,6 +419,76 @@ TEST_F(App, AScriptedStageDrivesIntoTheBaseWallAndShootsThroughIt) {
     EXPECT_EQ(shot["match"]["lives"], 3);
 }
 
+// Three open stages of one Grunt each, as a writable copy of the roster in the data folder.
+std::string OpenStages() {
+    std::string empty;
+    for (int i = 0; i < 26 * 26; ++i)
+        empty += i ? ",0" : "0";
+    std::string records;
+    for (const char* id : {"0", "1", "2"}) {
+        if (!records.empty()) records += ",";
+        records +=
+            std::string(R"({"Id": ")") + id + R"(", "name": "Open", "LevelData": ")" + empty +
+            R"(", "GruntTanks": {"campaign": 1}, "RunnerTanks": {"campaign": 0}, "SlyTanks": {"campaign": 0},
+                   "BrawlerTanks": {"campaign": 0}, "SpawnOrder": "0", "LevelXP": "10"})";
+    }
+    return R"({"TankLevels": [)" + records + "]}";
+}
+
+// The player's tank drives to the left edge and up the column under the first enemy spawn point, fires up
+// it while the Grunt comes down, and once the stage is cleared drives up along the edge and right into the
+// gate.
+std::string ClearAndLeave() {
+    std::string volley;
+    for (int i = 0; i < 20; ++i)
+        volley += R"({"cmd": "keys", "down": ["Space"], "frames": 1}, {"cmd": "frames", "n": 11},)";
+    return std::string(R"([
+    {"cmd": "seed", "value": 5},
+    {"cmd": "state", "type": "campaign", "level": 1, "lives": 3, "score": 0},
+    {"cmd": "scene", "name": "TankScene"},
+    {"cmd": "until", "expr": "match.is_game_on == true", "seconds": 1},
+    {"cmd": "seconds", "n": 1.5},
+    {"cmd": "keys", "down": ["Left"], "frames": 240},
+    {"cmd": "keys", "down": ["Up"], "frames": 60},
+    {"cmd": "until", "expr": "match.active_enemies >= 1", "seconds": 10},)") +
+           volley + R"(
+    {"cmd": "until", "expr": "match.active_enemies == 0 && match.enemies_left.Small == 0", "seconds": 5},
+    {"cmd": "until", "expr": "text ~ 'Stage Cleared'", "seconds": 6},
+    {"cmd": "snapshot"},
+    {"cmd": "keys", "down": ["Up"], "frames": 480},
+    {"cmd": "keys", "down": ["Right"], "frames": 360},
+    {"cmd": "until", "expr": "match.enemies_left.Small == 1", "seconds": 5},
+    {"cmd": "seconds", "n": 2},
+    {"cmd": "snapshot"},
+    {"cmd": "quit"}])";
+}
+
+TEST_F(App, AScriptedStageIsClearedAndTheGateLeadsIntoTheNextWithTheProgressSaved) {
+    fs::create_directories(dataDir());
+    std::ofstream(dataDir() / "TankLevels.json") << OpenStages();
+    const Outcome run = Script(ClearAndLeave());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 2u) << run.errors;
+    const json cleared = json::parse(run.lines[0]);
+    EXPECT_EQ(cleared["match"]["current_level"], 1);
+    EXPECT_EQ(cleared["match"]["active_enemies"], 0);
+    const json next = json::parse(run.lines[1]);
+    // The chapters layer names the next level: with the chapter entered from a saved stage rather than
+    // started, that is the chapter's first level again.
+    EXPECT_EQ(next["match"]["current_level"], 1);
+    EXPECT_EQ(next["match"]["is_game_on"], true);
+    EXPECT_EQ(next["match"]["stage_result"], nullptr);
+    EXPECT_NE(ObjectNamed(next, "Player"), nullptr) << "the next stage's tank dropped in";
+
+    // A new process reads what the stage end saved.
+    const Outcome again = Script(R"([{"cmd": "frames", "n": 1}, {"cmd": "snapshot"}])");
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    const json saved = json::parse(again.lines.at(0));
+    EXPECT_EQ(saved["profile"]["level_number"], 1);
+    // One Grunt of one: the streak passes every threshold.
+    EXPECT_EQ(saved["profile"]["LevelStars_1"], 3);
+}
+
 namespace {
 
 bool HasButton(const json& snapshot, const std::string& name) {
@@ -428,7 +498,8 @@ bool HasButton(const json& snapshot, const std::string& name) {
 
 }  // namespace
 
-TEST_F(App, AStartPastTheTutorialGoesFromTheMenuToPlayAndTheFirstStage) {
+// The launch after the tutorial: the menu, Play, and the campaign's first stage.
+TEST_F(App, AfterTheFirstLaunchPlayGoesFromTheMenuToTheFirstStage) {
     const Outcome run = ReturningPlayerScript(R"([
         {"cmd": "seed", "value": 2},
         {"cmd": "date", "value": "2026-12-22T18:00:00"},

@@ -45,8 +45,8 @@ class TutorialRun : public ::testing::Test {
 protected:
     TutorialRun() {
         // The shipped roster: the tutorial map "0" and the campaign the exit leads into.
-        for (const char* file :
-             {"TankLevels.json", "TankProgress.json", "Chapters.json", "Levels.json", "NickNames.json"})
+        for (const char* file : {"TankLevels.json", "TankProgress.json", "Chapters.json", "Levels.json",
+                                 "NickNames.json", "GameSettings.json"})
             data.WriteAsset(file, DataFixture::ReadFile(std::string(kShipped) + file));
         StateManager::ResetToInitial();
         MasterTracker::ResetToInitial();
@@ -207,6 +207,11 @@ TEST_F(TutorialRun, StepsAdvanceOnTheirTriggersFromTheFirstMoveToTheExit) {
     ASSERT_EQ(Enemies().size(), 1u);
     engine::GameObject& first = *Enemies().front();
     EXPECT_TRUE(first.GetComponent<SmartAI>()->isPowerUpTank) << "sent before the first kill";
+    // It drives down and waits at y = -1 until the player has destroyed one.
+    t().Seconds(20);
+    EXPECT_FLOAT_EQ(first.transform().position().y, -1);
+    EXPECT_FALSE(d.can_enemy_fire) << "its one tutorial shot is spent";
+    EXPECT_TRUE(d.FireButton->activeSelf());
 
     // Step 3 → 4: the first kill brings the second enemy at once.
     Destroy(first);
@@ -219,7 +224,7 @@ TEST_F(TutorialRun, StepsAdvanceOnTheirTriggersFromTheFirstMoveToTheExit) {
     EXPECT_NE(&second, &first);
     EXPECT_FALSE(second.GetComponent<SmartAI>()->isPowerUpTank);
     EXPECT_FALSE(GateOpen());
-    EXPECT_EQ(d.GeneratePowerID(), 3) << "the tutorial's drop is the shovel";
+    EXPECT_EQ(d.PowerupID, 3) << "the marked tank dropped the shovel";
 
     // The second kill opens the gate; driving in starts the campaign at level 1 with 3 lives and no score.
     Destroy(second);
@@ -228,7 +233,8 @@ TEST_F(TutorialRun, StepsAdvanceOnTheirTriggersFromTheFirstMoveToTheExit) {
     EXPECT_EQ(d.Convey_Text->text, "Stage Cleared");
     MasterTracker::PlayerScore = 100;  // the power-up's points
     Place(d.Gate->transform().position());
-    t().Frames(3);
+    // The tank turns and drives off through the gate before the campaign loads.
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == kTankSceneName; }, 3));
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), kTankSceneName);
     EXPECT_TRUE(Published("//ingame/tutorial_finished"));
     EXPECT_EQ(StateManager::level_type, LevelTypes::Campaign);
