@@ -21,6 +21,7 @@
 #include "game/coop/NetworkView.h"
 #include "game/coop/RoomService.h"
 #include "game/enemies/AIController.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/enemies/SmartAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
@@ -370,6 +371,8 @@ TEST(CoopBattle, ThePartnerLeavingForTheMenuBringsThePopup) {
 TEST(CoopBattle, ALostServerBringsThePopupWithoutACrash) {
     CoopBattle c;
     c.battle().UntilPlayer();
+    // The loss takes seconds to notice; the enemies must not end the stage first.
+    EnemyAI::HoldStillForTests = true;
     c.server.Kill();
     ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }, seconds(12)));
     EXPECT_EQ(engine::Time::timeScale, 0);
