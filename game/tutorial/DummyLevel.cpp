@@ -103,9 +103,9 @@ void DummyLevel::BeginGame() {
         DisableBGMusic();
 }
 
-int DummyLevel::GeneratePowerID() {
+void DummyLevel::GeneratePowerID() {
     const AIController* director = AIController::instance.get();
-    return director && director->AllEnemyTankDestoryed ? kKeyPowerUp : kShovelPowerUp;
+    PowerupID = director && director->AllEnemyTankDestoryed ? kKeyPowerUp : kShovelPowerUp;
 }
 
 void DummyLevel::PlayPopup(const char* clip) {

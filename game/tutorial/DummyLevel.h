@@ -56,7 +56,7 @@ public:
 
     void BeginGame() override;
     // The power-up kind of the tutorial's drop: the key once the stage is cleared, else the shovel.
-    int GeneratePowerID();
+    void GeneratePowerID() override;
 
     void Step1();
     void Step2();

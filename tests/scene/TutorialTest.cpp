@@ -212,7 +212,8 @@ TEST_F(TutorialRun, StepsAdvanceOnTheirTriggersFromTheFirstMoveToTheExit) {
     EXPECT_NE(&second, &first);
     EXPECT_FALSE(second.GetComponent<SmartAI>()->isPowerUpTank);
     EXPECT_FALSE(GateOpen());
-    EXPECT_EQ(d.GeneratePowerID(), 3) << "the tutorial's drop is the shovel";
+    d.GeneratePowerID();
+    EXPECT_EQ(d.PowerupID, 3) << "the tutorial's drop is the shovel";
 
     // The second kill opens the gate; driving in starts the campaign at level 1 with 3 lives and no score.
     Destroy(second);
