@@ -17,11 +17,14 @@
 #include "game/combat/PlayeMovement.h"
 #include "game/combat/WeaponController.h"
 #include "game/enemies/AIController.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/enemies/SmartAI.h"
 #include "game/enemies/Spawner.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/LevelEnd.h"
+#include "game/screens/LoadNextLevel.h"
 
 namespace vexmoor {
 
@@ -59,6 +62,8 @@ void DummyLevel::OnDestroy() {
     WeaponController::TutorialFired = {};
     Movement::TutorialKills = {};
     Health::TutorialEnemyKilled = {};
+    EnemyAI::tutorial = {};
+    LoadNextLevel::TutorialPlayGame = {};
 }
 
 // The other layers ask the tutorial through these; each reaches this controller while it lives.
@@ -75,6 +80,18 @@ void DummyLevel::FillHooks() {
         if (DummyLevel* d = reference.get()) d->fire();
     };
     Movement::TutorialKills = [] { return reference ? reference->killed : 0; };
+    // An enemy's one tutorial shot: allowed while the tutorial says so; once fired, the controls show.
+    EnemyAI::tutorial.can_enemy_fire = [] { return reference && reference->can_enemy_fire; };
+    EnemyAI::tutorial.EnemyFired = [] {
+        DummyLevel* d = reference.get();
+        if (!d) return;
+        d->can_enemy_fire = false;
+        SetActive(d->JoyStick, true);
+        SetActive(d->FireButton, true);
+    };
+    LoadNextLevel::TutorialPlayGame = [] {
+        if (DummyLevel* d = reference.get()) d->PlayGame();
+    };
     Health::TutorialEnemyKilled = [] {
         DummyLevel* d = reference.get();
         if (!d) return;
@@ -237,8 +254,8 @@ void DummyLevel::PlayGame() {
 
 engine::Routine DummyLevel::FinishTutorial() {
     // Kept for the scene's animations; no rule of the tutorial starts it.
-    co_await engine::WaitForSeconds{2};
-    engine::Log::Info("[DummyLevel] FinishTutorial");
+    co_await engine::WaitForSeconds{kFinishSeconds};
+    if (LevelEnd* screen = LevelEnd::instance.get()) screen->ShowEndScreen(false, true);
 }
 
 void DummyLevel::DisableControls() {

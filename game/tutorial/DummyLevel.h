@@ -30,6 +30,7 @@ public:
     static constexpr const char* kEnterClip = "MessageEnter";
     static constexpr const char* kToastClip = "MessageToast";
     static constexpr const char* kBlankText = " ";
+    static constexpr float kFinishSeconds = 2;
 
     static inline engine::Ref<DummyLevel> reference;
 

@@ -22,13 +22,15 @@
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
+#include "game/prefabs/ServicePrefabs.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/scenes/MenuScene.h"
 #include "game/scenes/TankScene.h"
+#include "game/screens/MenuScript.h"
 #include "game/tutorial/ConveyMessageAnimation.h"
 #include "game/tutorial/DummyLevel.h"
 #include "game/tutorial/DummyLevelScene.h"
-#include "game/tutorial/FirstTimeRoute.h"
 #include "support/DataFixture.h"
 #include "support/TestEngine.h"
 
@@ -43,7 +45,8 @@ class TutorialRun : public ::testing::Test {
 protected:
     TutorialRun() {
         // The shipped roster: the tutorial map "0" and the campaign the exit leads into.
-        for (const char* file : {"TankLevels.json", "TankProgress.json", "Chapters.json"})
+        for (const char* file : {"TankLevels.json", "TankProgress.json", "Chapters.json", "Levels.json",
+                                 "NickNames.json", "GameSettings.json"})
             data.WriteAsset(file, DataFixture::ReadFile(std::string(kShipped) + file));
         StateManager::ResetToInitial();
         MasterTracker::ResetToInitial();
@@ -55,7 +58,10 @@ protected:
         auto& scenes = engine_->engine().scenes();
         scenes.Register(kTankSceneName, BuildTankScene);  // build index 1 after the test's blank start-up
         scenes.Register(kTutorialSceneName, BuildDummyLevelScene);
+        scenes.Register("Menu", BuildMenuScene);
         RegisterTankPrefabs(engine_->engine().prefabs());
+        RegisterServicePrefabs(engine_->engine().prefabs());
+        MenuScript::SendToTutorial = LoadTutorial;  // as the game registers it
     }
     ~TutorialRun() override {
         engine_.reset();
@@ -63,13 +69,13 @@ protected:
         StateManager::ResetToInitial();
         MasterTracker::ResetToInitial();
         GameManager::director = {};
+        MenuScript::SendToTutorial = {};
     }
 
+    // The game's start: the menu, which sends a first-time player on.
     void Start() {
-        ASSERT_TRUE(RouteFirstTimePlayer());
-        t().Frame();
-        t().Frame();
-        ASSERT_NE(DummyLevel::reference, nullptr);
+        engine::SceneManager::LoadScene("Menu");
+        t().Frames(3);
     }
 
     TestEngine& t() { return *engine_; }
@@ -127,6 +133,7 @@ protected:
 
 TEST_F(TutorialRun, StepsAdvanceOnTheirTriggersFromTheFirstMoveToTheExit) {
     Start();
+    ASSERT_NE(DummyLevel::reference, nullptr) << "a first start goes to the tutorial";
     DummyLevel& d = tutorial();
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), kTutorialSceneName);
     EXPECT_TRUE(Published("//ingame/first_time"));
@@ -200,6 +207,11 @@ TEST_F(TutorialRun, StepsAdvanceOnTheirTriggersFromTheFirstMoveToTheExit) {
     ASSERT_EQ(Enemies().size(), 1u);
     engine::GameObject& first = *Enemies().front();
     EXPECT_TRUE(first.GetComponent<SmartAI>()->isPowerUpTank) << "sent before the first kill";
+    // It drives down and waits at y = -1 until the player has destroyed one.
+    t().Seconds(20);
+    EXPECT_FLOAT_EQ(first.transform().position().y, -1);
+    EXPECT_FALSE(d.can_enemy_fire) << "its one tutorial shot is spent";
+    EXPECT_TRUE(d.FireButton->activeSelf());
 
     // Step 3 → 4: the first kill brings the second enemy at once.
     Destroy(first);
@@ -212,8 +224,7 @@ TEST_F(TutorialRun, StepsAdvanceOnTheirTriggersFromTheFirstMoveToTheExit) {
     EXPECT_NE(&second, &first);
     EXPECT_FALSE(second.GetComponent<SmartAI>()->isPowerUpTank);
     EXPECT_FALSE(GateOpen());
-    d.GeneratePowerID();
-    EXPECT_EQ(d.PowerupID, 3) << "the tutorial's drop is the shovel";
+    EXPECT_EQ(d.PowerupID, 3) << "the marked tank dropped the shovel";
 
     // The second kill opens the gate; driving in starts the campaign at level 1 with 3 lives and no score.
     Destroy(second);
@@ -222,7 +233,8 @@ TEST_F(TutorialRun, StepsAdvanceOnTheirTriggersFromTheFirstMoveToTheExit) {
     EXPECT_EQ(d.Convey_Text->text, "Stage Cleared");
     MasterTracker::PlayerScore = 100;  // the power-up's points
     Place(d.Gate->transform().position());
-    t().Frames(3);
+    // The tank turns and drives off through the gate before the campaign loads.
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == kTankSceneName; }, 3));
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), kTankSceneName);
     EXPECT_TRUE(Published("//ingame/tutorial_finished"));
     EXPECT_EQ(StateManager::level_type, LevelTypes::Campaign);
@@ -235,9 +247,9 @@ TEST_F(TutorialRun, StepsAdvanceOnTheirTriggersFromTheFirstMoveToTheExit) {
 
 TEST_F(TutorialRun, AReturningPlayerIsNotRoutedIntoIt) {
     PlayerProfile::FirstTimeUser(false);
-    EXPECT_FALSE(RouteFirstTimePlayer());
-    t().Frames(2);
-    EXPECT_NE(engine::SceneManager::GetActiveScene().name(), kTutorialSceneName);
+    PlayerProfile::NonFirsttimeUser(true);
+    Start();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Menu");
     EXPECT_EQ(StateManager::level_type, LevelTypes::Campaign);
     EXPECT_FALSE(Published("//ingame/first_time"));
 }
