@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/battlefield/MapGenerator.h"
 #include "game/combat/Health.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/combat/PlayerInfoScript.h"
@@ -208,6 +209,18 @@ void CoopMatch::InstallHooks() {
     coop.EnemyDestroyed = [self](Health& enemy) {
         if (self) self->EnemyDestroyed(enemy);
     };
+    coop.RPC_RestartButton = [self] {
+        if (self) self->SendVote(Vote::Restart);
+    };
+    coop.RPC_NextButton = [self] {
+        if (self) self->SendVote(Vote::Next);
+    };
+    coop.RPC_ActivatePowerUp = [self](engine::Vector3 location, int id) {
+        if (self) self->SendActivatePowerUp(location, id);
+    };
+    coop.RPC_CollectPowerUpBy = [self](const std::string& collector) {
+        if (self) self->SendCollectPowerUpBy(collector);
+    };
     coop.RPC_GameDisconnected = [self] {
         if (!self) return;
         self->SendGameDisconnected();
@@ -269,6 +282,8 @@ void CoopMatch::RegisterBattleCalls(NetworkView& view) {
         if (!s || !f || !b || !a || *s < 0 || *f < 0 || *b < 0 || *a < 0) return;
         if (GameManager* m = match()) m->RPC_UpdateTankCount(*s, *f, *b, *a);
     });
+    view.On(kActivatePowerUp, [this](const net::RemoteCall& call) { ActivatePowerUp(call); });
+    view.On(kCollectPowerUpBy, [this](const net::RemoteCall& call) { CollectPowerUpBy(call); });
     view.On(kGameDisconnected, [this](const net::RemoteCall& call) {
         if (!IsMember(call.sender) || call.sender == LocalNumber()) return;
         ShowDisconnected();
@@ -402,6 +417,61 @@ void CoopMatch::OnVote(Vote vote, std::int32_t sender) {
         ClearStageEnd();
         if (onVotesAgreed) onVotesAgreed(vote);
     }
+}
+
+void CoopMatch::SendActivatePowerUp(engine::Vector3 location, int powerUpId) {
+    if (!IsMaster()) return;  // one device places drops, so both show the same kind
+    dropPlaced = true;
+    if (auto* v = GetComponent<NetworkView>())
+        v->RPC(kActivatePowerUp, net::CallTarget::Others, {ToVec3(location), std::int32_t{powerUpId}});
+}
+
+void CoopMatch::SendCollectPowerUpBy(const std::string& collector) {
+    dropPlaced = false;
+    if (auto* v = GetComponent<NetworkView>())
+        v->RPC(kCollectPowerUpBy, net::CallTarget::Others, {collector});
+}
+
+void CoopMatch::ActivatePowerUp(const net::RemoteCall& call) {
+    const net::RoomClient* c = Client();
+    const CallArgs args(call.args);
+    const auto location = args.Position(0);
+    const auto id = args.Int(1);
+    const auto inField = [](float v) {
+        return v >= static_cast<float>(MapGenerator::kFieldMin) &&
+               v <= static_cast<float>(MapGenerator::kFieldMin + MapGenerator::kFieldSize - 1);
+    };
+    if (!c || call.sender != c->masterNumber() || call.sender == c->localNumber() || !location || !id ||
+        *id < 0 || *id >= kPowerUpKinds || !inField(location->x) || !inField(location->y)) {
+        Log::Warning("[CoopMatch] a power-up drop from player {} is not the master's or not a drop; ignored",
+                     call.sender);
+        return;
+    }
+    GameManager* m = match();
+    if (!m) return;
+    m->PowerupID = *id;
+    dropPlaced = true;
+    if (GameObject* pickUp = m->PowerupRef.get()) {
+        pickUp->transform().SetPosition(*location);
+        pickUp->SetActive(true);
+    }
+    if (showPowerUp) showPowerUp(*id);
+}
+
+void CoopMatch::CollectPowerUpBy(const net::RemoteCall& call) {
+    const CallArgs args(call.args);
+    const auto collector = args.String(0);
+    // Only the collector itself says it collected, and only a drop on show can be collected, once.
+    if (!collector || collector->empty() || !IsMember(call.sender) || call.sender == LocalNumber() ||
+        NameOf(call.sender) != *collector || !dropPlaced) {
+        Log::Warning("[CoopMatch] a collection by \"{}\" from player {} is not allowed now; ignored",
+                     collector.value_or(""), call.sender);
+        return;
+    }
+    dropPlaced = false;
+    if (GameManager* m = match())
+        if (m->PowerupRef) m->PowerupRef->SetActive(false);
+    if (usePowerUp) usePowerUp(*collector);
 }
 
 void CoopMatch::SendGameDisconnected() {

@@ -56,6 +56,13 @@ public:
     // The stage end's screens fill these: a vote's label and what both agreeing does.
     std::function<void(Vote, int count)> onVoteCounted;
     std::function<void(Vote)> onVotesAgreed;
+    // The power-up layer fills these: show the pick-up of a kind where it now stands, and apply the
+    // pick-up for a collector.
+    std::function<void(int powerUpId)> showPowerUp;
+    std::function<void(const std::string& collector)> usePowerUp;
+    // The drop the master placed last: on show until someone collects it (its expiry does not count,
+    // so the partner's late collection still lands).
+    bool dropPlaced = false;
 
     void Awake() override;
     void Start() override;
@@ -77,6 +84,10 @@ public:
     void EnemyDestroyed(Health& enemy);
     void SendVote(Vote vote);
     void SendGameDisconnected();
+    void SendActivatePowerUp(engine::Vector3 location, int powerUpId);
+    void SendCollectPowerUpBy(const std::string& collector);
+    void ActivatePowerUp(const net::RemoteCall& call);
+    void CollectPowerUpBy(const net::RemoteCall& call);
 
     // Calls about the network tanks and the room.
     void KillCredit(const net::RemoteCall& call);

@@ -71,6 +71,12 @@ public:
         // An enemy's death in co-op: the live count, "RPC_DestroyAI" and the kill credit.
         std::function<void(Health& enemy)> EnemyDestroyed;
         std::function<void()> RPC_GameDisconnected;  // this player leaves a co-op game for the menu
+        // The stage end's votes, each sent once per stage end by this player.
+        std::function<void()> RPC_RestartButton, RPC_NextButton;
+        // Power-ups: the master places each drop (kind and cell) and tells the partner; the collecting
+        // device applies the pick-up and tells the partner who took it.
+        std::function<void(engine::Vector3 location, int powerUpId)> RPC_ActivatePowerUp;
+        std::function<void(const std::string& collector)> RPC_CollectPowerUpBy;
     };
     static inline Director director;
     static inline Coop coop;

@@ -377,3 +377,37 @@ TEST(CoopBattle, ALostServerBringsThePopupWithoutACrash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoopBattle, PowerUpDropsComeOnlyFromTheMasterAndAreCollectedOnceByTheCollector) {
+    CoopBattle c(false);
+    c.battle().UntilPlayer();
+    std::vector<std::string> used;
+    CoopMatch::instance->usePowerUp = [&](const std::string& who) { used.push_back(who); };
+    GameManager& match = c.battle().match();
+    auto drop = [&](net::Vec3 at, std::int32_t id) {
+        c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_ActivatePowerUp",
+                                      net::CallTarget::Others, {at, id});
+    };
+    auto collect = [&](const char* who) {
+        c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_CollectPowerUpBy",
+                                      net::CallTarget::Others, {who});
+    };
+    collect("Bob");       // nothing on show yet
+    drop({0, 0, 0}, 10);  // the key is no drop
+    drop({40, 0, 0}, 1);  // off the field
+    c.Settle();
+    EXPECT_FALSE(CoopMatch::instance->dropPlaced);
+    drop({2, 3, 0}, 2);
+    ASSERT_TRUE(c.Until([&] { return CoopMatch::instance->dropPlaced; }));
+    EXPECT_EQ(match.PowerupID, 2);
+    collect("Ada");  // the partner cannot collect for this device's player
+    collect("Bob");
+    collect("Bob");
+    c.Settle();
+    EXPECT_EQ(used, std::vector<std::string>{"Bob"});
+    EXPECT_FALSE(CoopMatch::instance->dropPlaced);
+}
+
+}  // namespace
