@@ -114,6 +114,14 @@ void CoopMatch::Start() {
         }
     if (NetGameManager* m = Net()) m->DeliverPendingInstantiates();
     UpdatePlayeInfo();
+    InvokeRepeating(&CoopMatch::UpadteFPS, kPingPeriod, kPingPeriod);
+}
+
+void CoopMatch::UpadteFPS() {
+    GameManager* m = match();
+    const net::RoomClient* c = Client();
+    if (m && m->Text_Ping && c)
+        m->Text_Ping->text = "Region : " + c->region() + " \n Ping : " + std::to_string(c->ping());
 }
 
 void CoopMatch::OnPlayerPropertiesChanged(const net::RoomPlayer&, const net::Table&) {

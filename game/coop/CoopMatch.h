@@ -35,6 +35,7 @@ public:
     static constexpr float kEnemyViewRelease = 2;  // a dead enemy's view waits this long for kill reports
     static constexpr int kVotesNeeded = 2;
     static constexpr int kPowerUpKinds = 4;  // drops are the first four kinds
+    static constexpr float kPingPeriod = 1;
 
     static constexpr const char* kLevelCompleted = "RPC_LevelCompleted";
     static constexpr const char* kRestartButton = "RPC_RestartButton";
@@ -100,6 +101,7 @@ public:
     void ClearStageEnd();
     // The co-op info panels: this device's player on the first, the partner on the second.
     void UpdatePlayeInfo();
+    void UpadteFPS();  // the region and ping line
     void OnPlayerPropertiesChanged(const net::RoomPlayer& target, const net::Table& changes) override;
 
     // Whether `view` is an enemy of this room's run made by the master.

@@ -182,6 +182,7 @@ TEST(CoopBattle, TheMastersTankAndEnemiesAppearOnThePartnerAndThePartnersTankFol
     auto* other = match.m_CoOpPlayerInfoPanel[1]->GetComponent<PlayerInfoScript>();
     EXPECT_EQ(own->txt_Name->text, "Ada");
     EXPECT_EQ(other->txt_Name->text, "Bob");
+    EXPECT_NE(match.Text_Ping->text.find("Region : test-region"), std::string::npos);
     c.partner().client.SendState(theirs, {net::Vec3{3, -10, 0}, net::Quat{}});
     ASSERT_TRUE(c.Until([&] { return std::abs(copy->transform().position().y + 10) < 0.05f; }));
     c.partner().client.RemoteCall(theirs, "RPC_PlayerFire", net::CallTarget::Others,
