@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/GameScript.h"
 #include "game/brenlo/analytics/AnalyticsManager.h"
+#include "game/campaign/ChapterManager.h"
 #include "game/coop/CoopPrefabs.h"
 #include "game/match/GameManagerInitializer.h"
 #include "game/prefabs/ServicePrefabs.h"
@@ -23,6 +24,7 @@ void RegisterGame(engine::Engine& engine) {
     engine.scenes().Register(kLobbySceneName, BuildLobbyScene);
     RegisterLobbyPrefabs(engine.prefabs());
     RegisterScriptCommands();
+    ChapterManager::InstallMatchHooks();
     GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };
 }
 

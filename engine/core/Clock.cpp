@@ -116,6 +116,13 @@ void Clock::Set(const LocalDateTime& local) {
     state.realtimeAtSet = Time::realtimeSinceStartup();
 }
 
+long long Clock::ToEpochSeconds(const LocalDateTime& local) {
+    return DaysFromCivil(local.year, local.month, local.day) * kSecondsPerDay + local.hour * 3600LL +
+           local.minute * 60LL + local.second;
+}
+
+LocalDateTime Clock::FromEpochSeconds(long long seconds) { return CivilFromEpochSeconds(seconds); }
+
 void Clock::UseSystemClock() { State() = {}; }
 
 bool Clock::isSet() { return State().active; }

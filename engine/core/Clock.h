@@ -33,6 +33,10 @@ public:
     static void UseSystemClock();  // back to the default
     static bool isSet();
 
+    // Seconds from 1970-01-01 00:00 to a civil date and time, counted with no time zone, and back.
+    static long long ToEpochSeconds(const LocalDateTime& local);
+    static LocalDateTime FromEpochSeconds(long long seconds);
+
     // "2026-12-22" (midnight) or "2026-12-22T23:59:30"; nullopt unless it is a real calendar date and time.
     static std::optional<LocalDateTime> Parse(std::string_view text);
 };

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -32,12 +33,23 @@ public:
                     Clock::time_point now = Clock::now());
 };
 
-// Desktop: there is no notification tray to post to; each call is logged.
+// Desktop: there is no notification tray to post to; each call is logged, and what a phone would have
+// pending is kept in "notifications.json" in the data folder ({"pending": [{"id", "title", "body",
+// "delay_seconds", "small_icon", "large_icon", "data"}]}, in scheduling order), so runs and tests can read
+// the schedule and a later run cancels what an earlier one left.
 class DesktopNotificationService final : public NotificationService {
 public:
+    static constexpr const char* kScheduleFile = "notifications.json";
+
     void Schedule(const LocalNotification& notification) override;
     void Cancel(int id) override;
     void CancelAll() override;
+
+    static std::string SchedulePath();  // "" when the app has no data folder
+
+private:
+    std::vector<LocalNotification> Read() const;
+    void Write(const std::vector<LocalNotification>& pending) const;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "game/combat/CameraShake.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/device/Vibration.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/progress/PlayerProfile.h"
@@ -54,8 +55,12 @@ void Health::TakeDamage(const std::string& killerName) {
     if (gameObject().CompareTag(kArmoredTag) && Anim) {
         if (CurrentHealth == 0)
             Anim->SetBool("IsDead", true);
-        else if (CurrentHealth >= 1 && CurrentHealth <= kArmoredHealth)
+        else if (CurrentHealth >= 1 && CurrentHealth <= kArmoredHealth) {
+            // The body's look shows the damage picture for the points left, blinking while marked.
             Anim->SetInteger("Health", CurrentHealth);
+            const auto* ai = GetComponent<EnemyAI>();
+            Anim->SetBool("IsPowerUp", ai && ai->isPowerUpTank);
+        }
     }
     if (CurrentHealth > 0) return;
 

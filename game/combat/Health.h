@@ -24,9 +24,11 @@ public:
     int CurrentHealth = 1;
     engine::Ref<engine::Animator> Anim;
     std::optional<std::string> strKillerName;
+    // Set by the grenade on each tank it dooms: that tank's Death books no score.
+    bool KilledByGrenade = false;
 
-    // Kill booking of an enemy tank (kill counts, coins, points, streak, stars, the power-up drop); the
-    // scoring and enemy layers fill it. Called from Death before the tank goes.
+    // Kill booking of an enemy tank (leaving the director's list, kill counts, coins, points, streak,
+    // stars, the power-up drop); the enemy director fills it. Called from Death before the tank goes.
     static inline std::function<void(Health&)> onEnemyDestroyed;
     // Co-op: this device's player lost a life (lives written into the room).
     static inline std::function<void(Health&)> onCoopPlayerDamaged;

@@ -16,18 +16,18 @@
 #include "game/combat/Health.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/combat/PlayerInfoScript.h"
-#include "game/combat/WeaponController.h"
 #include "game/coop/AvatarOnLobby.h"
 #include "game/coop/NetGameManager.h"
 #include "game/coop/NetworkTank.h"
 #include "game/coop/NetworkView.h"
 #include "game/coop/RoomService.h"
 #include "game/enemies/AIController.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/enemies/EnemyKinds.h"
-#include "game/enemies/SmartAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/scoring/EnemyScore.h"
 
 namespace vexmoor {
 
@@ -160,7 +160,8 @@ void CoopMatch::OnDestroy() {
     GameManager::coop = {};
     Health::onCoopPlayerDamaged = {};
     PlayeMovement::SendPlayerFire = {};
-    WeaponController::onFired = {};
+    EnemyAI::coop = {};
+    EnemyScore::RPC_UpdateEnemyCount = {};
     NetGameManager::onInstantiate = {};
     NetGameManager::onNetworkDestroy = {};
     NetworkView::onUnknownView = {};
@@ -246,9 +247,21 @@ void CoopMatch::InstallHooks() {
     PlayeMovement::SendPlayerFire = [](PlayeMovement& tank) {
         if (auto* t = tank.GetComponent<NetworkTank>(); t && t->isMine()) t->SendPlayerFire();
     };
-    WeaponController::onFired = [](WeaponController& weapon) {
-        auto* t = weapon.gameObject().GetComponentInParent<NetworkTank>();
-        if (t && !t->isPlayer && t->isMine()) t->SendAIFire();
+    EnemyAI::coop.IsMine = [](const EnemyAI& ai) {
+        const auto* view = ai.GetComponent<NetworkView>();
+        return !view || view->isMine();
+    };
+    EnemyAI::coop.RPC_MoveToDirection = [](EnemyAI& ai, TargetDirection direction) {
+        if (auto* t = ai.GetComponent<NetworkTank>(); t && t->isMine()) t->SendMoveToDirection(direction);
+    };
+    EnemyAI::coop.RPC_AIFire = [](EnemyAI& ai) {
+        if (auto* t = ai.GetComponent<NetworkTank>(); t && t->isMine()) t->SendAIFire();
+    };
+    EnemyAI::coop.RPC_IsPowerUpTank = [](EnemyAI& ai) {
+        if (auto* t = ai.GetComponent<NetworkTank>(); t && t->isMine()) t->SendIsPowerUpTank();
+    };
+    EnemyScore::RPC_UpdateEnemyCount = [self](Health& enemy) {
+        if (self) self->SendKillCredit(enemy);
     };
     NetGameManager::onInstantiate = [self](const net::Instantiate& made) {
         if (self) self->OnNetworkInstantiate(made);
@@ -377,8 +390,7 @@ void CoopMatch::OnNetworkInstantiate(const net::Instantiate& made) {
             movement->correctRotation = rotation;
         }
     } else {
-        // A copy of the master's enemy decides nothing: it follows the master's calls.
-        if (auto* ai = tank->GetComponent<SmartAI>()) ai->SetEnabled(false);
+        // A copy of the master's enemy decides nothing (its AI asks whose it is): it follows the calls.
         stageEnemies[made.view] = tank->tag();
         if (AIController* director = AIController::instance.get())
             director->EnemiesInScene.emplace_back(tank);
@@ -499,11 +511,15 @@ void CoopMatch::EnemyDestroyed(Health& enemy) {
         releases_.push_back({view->viewId, engine::Time::realtimeSinceStartup() + kEnemyViewRelease});
     }
     if (m && !counted) m->UpdateAIInSceneForRoom(-1);
+}
+
+void CoopMatch::SendKillCredit(Health& enemy) {
     // The killer's own device reports the kill, on the enemy it hit; everyone books it from that report.
+    NetworkView* view = enemy.GetComponent<NetworkView>();
     const std::string killer = enemy.strKillerName.value_or("");
-    if (!killer.empty() && killer == LocalName())
-        view->RPC(NetworkTank::kUpdateEnemyCount, net::CallTarget::AllBuffered,
-                  {killer, enemy.gameObject().tag(), view->viewId});
+    if (!view || killer.empty() || killer != LocalName()) return;
+    view->RPC(NetworkTank::kUpdateEnemyCount, net::CallTarget::AllBuffered,
+              {killer, enemy.gameObject().tag(), view->viewId});
 }
 
 void CoopMatch::KillCredit(const net::RemoteCall& call) {

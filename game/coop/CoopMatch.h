@@ -83,6 +83,7 @@ public:
     engine::GameObject* InstantiateEnemy(const std::string& prefab, engine::Vector3 at);
     void SendLevelCompleted(bool cleared);
     void EnemyDestroyed(Health& enemy);
+    void SendKillCredit(Health& enemy);
     void SendVote(Vote vote);
     void SendGameDisconnected();
     void SendActivatePowerUp(engine::Vector3 location, int powerUpId);

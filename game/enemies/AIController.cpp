@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "game/battlefield/MapGenerator.h"
+#include "game/combat/Health.h"
 #include "game/enemies/EnemyKinds.h"
 #include "game/enemies/SmartAI.h"
 #include "game/enemies/Spawner.h"
@@ -17,6 +18,8 @@
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/scenes/BattleSprites.h"
+#include "game/scoring/EnemyScore.h"
 
 namespace vexmoor {
 
@@ -65,6 +68,50 @@ void AIController::Awake() {
     Spawner::SpawnEnemy = [](Spawner& spawner) {
         if (AIController* d = instance.get()) d->Spawn(spawner.tanks);
     };
+    GameManager::director.DestroyedTanks = [] {
+        TankReserve r;
+        if (const AIController* d = instance.get()) {
+            r.SmallTanks = d->SmallTankDestroyed;
+            r.FastTanks = d->FastTankDestroyed;
+            r.BigTanks = d->BigTankDestroyed;
+            r.ArmoredTanks = d->ArmoredTankDestroyed;
+        }
+        return r;
+    };
+    GameManager::director.RetargetHunter = [](GameObject& enemy) {
+        auto* ai = enemy.GetComponent<SmartAI>();
+        if (ai && ai->SmartTankEnabled) ai->CurrentTargetObject = SmartAI::FirstPlayer();
+    };
+    Health::onEnemyDestroyed = [](Health& health) {
+        if (AIController* d = instance.get()) d->EnemyDestroyed(health);
+    };
+    FourHealthArmoredImage = BattleSprite("tanks/brawler_hp4");
+    ThreeHealthArmoredImage = BattleSprite("tanks/brawler_hp3");
+    TwoHealthArmoredImage = BattleSprite("tanks/brawler_hp2");
+    OneHealthArmoredImage = BattleSprite("tanks/brawler_hp1");
+}
+
+PathGrid* AIController::Grid() {
+    const MapGenerator* map = MapGenerator::instance.get();
+    if (!map || map->unsortedNodes.empty()) return nullptr;
+    if (!grid_.IsBuiltFrom(map->unsortedNodes)) grid_.Build(map->unsortedNodes);
+    return &grid_;
+}
+
+void AIController::EnemyDestroyed(Health& health) {
+    std::erase_if(EnemiesInScene,
+                  [&](const engine::Ref<GameObject>& e) { return e.get() == &health.gameObject(); });
+    EnemyScore::Book(health);
+    auto* ai = health.GetComponent<EnemyAI>();
+    if (!ai) return;
+    ai->Exploded = true;
+    // In co-op only the master places drops (its kind then reaches the partner), so both show the same.
+    const bool placesDrops =
+        !PlayerProfile::isLiveMode || !GameManager::coop.IsMasterClient || GameManager::coop.IsMasterClient();
+    if (ai->isPowerUpTank && ActivatePowerUp && placesDrops) {
+        const engine::Vector3 p = health.transform().position();
+        ActivatePowerUp({static_cast<int>(p.x), static_cast<int>(p.y)});
+    }
 }
 
 void AIController::OnDestroy() {
@@ -72,6 +119,7 @@ void AIController::OnDestroy() {
     instance = nullptr;
     GameManager::director = {};
     Spawner::SpawnEnemy = {};
+    Health::onEnemyDestroyed = {};
 }
 
 void AIController::Start() {
@@ -223,10 +271,9 @@ void AIController::Spawn(const std::vector<std::string>& tanks) {
     EnemiesInScene.emplace_back(created);
     if (auto* ai = created->GetComponent<SmartAI>()) {
         ai->isPowerUpTank = PowerupTankSpawn[0] == TankCounterToSpawn + 1;
-        if (ai->isPowerUpTank) {
-            ai->SmartTankEnabled = false;
-            ai->FollowEagle = true;
-        }
+        // Every tank's first decision is its step down; outside the chase it heads for the Eagle.
+        ai->SmartTankEnabled = false;
+        ai->FollowEagle = true;
     }
     ++TankCounterToSpawn;
     SpawnPointIndex = (SpawnPointIndex + 1) % kSpawnPoints;

@@ -1,16 +1,22 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
 #include "game/battlefield/TankType.h"
+#include "game/enemies/PathGrid.h"
 
 namespace vexmoor {
 
 struct StageRoster;
+class Health;
 
 // The battle scene's enemy director: turns the stage's roster into a queue of single tanks and releases
 // them through the three enemy spawn points on a timer, never more than four alive at once; gives each its
@@ -38,6 +44,13 @@ public:
     std::int32_t EnemySpawnRate = 5;
     std::array<std::int32_t, 3> PowerupTankSpawn{};
     std::vector<TankType> OrderOfTankGroup;
+    // Set when a tank strays off the field; each tank's own mark decides its score, this echoes it.
+    bool OutofArena = false;
+    std::shared_ptr<const engine::Sprite> FourHealthArmoredImage, ThreeHealthArmoredImage,
+        TwoHealthArmoredImage, OneHealthArmoredImage;
+
+    // The match's power-up drop at a destroyed carrier's cell; the power-up layer fills it.
+    static inline std::function<void(engine::Vector2Int cell)> ActivatePowerUp;
 
     void Awake() override;
     void Start() override;
@@ -64,11 +77,17 @@ public:
     int RemainingTotal() const { return SmallTanks + FastTanks + BigTanks + ArmoredTanks; }
     std::int32_t& RemainingOf(TankType type);
 
+    // The hunters' shared search grid over the current stage's nodes; null before a stage is built.
+    PathGrid* Grid();
+    // Death's booking of an enemy tank: off the list, scored, marked gone, its power-up dropped.
+    void EnemyDestroyed(Health& health);
+
 private:
     void DropDestroyedEnemies();
     void StageCleared();
     std::size_t queueCursor_ = 0;
     bool loggedMissingStats_ = false;
+    PathGrid grid_;
 };
 
 }  // namespace vexmoor

@@ -17,20 +17,20 @@ struct EnemyKind {
     std::string_view progressionKey;  // stats object of a progression band
     std::string_view prefab;          // the single-player template
     std::string_view onlineTankName;  // the co-op template
-    Target primaryTarget;
+    EnemyAI::Target primaryTarget;
     int points, coins, xp;
     int health;
 };
 
 inline constexpr std::array<EnemyKind, 4> kEnemyKinds{{
     {TankType::SmallTank, "Grunt", "Small", "GruntTanks", "grunt", "GruntTank", "GruntTank_Test",
-     Target::Player, 100, 50, 10, 1},
+     EnemyAI::Target::Player, 100, 50, 10, 1},
     {TankType::FastTank, "Runner", "Fast", "RunnerTanks", "runner", "RunnerTank", "RunnerTank_Test",
-     Target::Player, 200, 100, 20, 1},
-    {TankType::BigTank, "Sly", "Big", "SlyTanks", "sly", "SlyTank", "SlyTank_Test", Target::Both, 300, 150,
-     30, 1},
+     EnemyAI::Target::Player, 200, 100, 20, 1},
+    {TankType::BigTank, "Sly", "Big", "SlyTanks", "sly", "SlyTank", "SlyTank_Test", EnemyAI::Target::Both,
+     300, 150, 30, 1},
     {TankType::ArmoredTank, "Brawler", "Armored", "BrawlerTanks", "brawler", "BrawlerTank",
-     "BrawlerTank_Test", Target::Player, 400, 200, 40, 4},
+     "BrawlerTank_Test", EnemyAI::Target::Player, 400, 200, 40, 4},
 }};
 
 inline const EnemyKind& KindOf(TankType type) { return kEnemyKinds[static_cast<std::size_t>(type)]; }

@@ -13,7 +13,7 @@ namespace vexmoor {
 namespace {
 
 struct Settings {
-    std::string pushAppId, pushSenderId, flurryApiKey, amplitudeApiKey, roomServer;
+    std::string pushAppId, pushSenderId, flurryApiKey, amplitudeApiKey, roomServer, menuVariant;
 };
 
 std::optional<Settings>& Loaded() {
@@ -44,7 +44,13 @@ void GameConfig::Load() {
         return {};
     };
     Loaded() = Settings{read("PUSH_APPID"), read("PUSH_SENDER_ID"), read("FlurryApiKey"),
-                        read("AmplitudeApiKey"), find("RoomServer").value_or(net::kDefaultAddress)};
+                        read("AmplitudeApiKey"), find("RoomServer").value_or(net::kDefaultAddress),
+                        find("menu_variant").value_or(kPanelsMenu)};
+    if (Loaded()->menuVariant != kPanelsMenu && Loaded()->menuVariant != kClassicMenu) {
+        engine::Log::Error("[GameConfig] {}.json: menu_variant \"{}\" is neither \"{}\" nor \"{}\"; using \"{}\"",
+                           kSettingsFile, Loaded()->menuVariant, kPanelsMenu, kClassicMenu, kPanelsMenu);
+        Loaded()->menuVariant = kPanelsMenu;
+    }
 }
 
 void GameConfig::Unload() { Loaded().reset(); }
@@ -54,5 +60,6 @@ const std::string& GameConfig::PUSH_SENDER_ID() { return Current().pushSenderId;
 const std::string& GameConfig::FlurryApiKey() { return Current().flurryApiKey; }
 const std::string& GameConfig::AmplitudeApiKey() { return Current().amplitudeApiKey; }
 const std::string& GameConfig::RoomServer() { return Current().roomServer; }
+const std::string& GameConfig::MenuVariant() { return Current().menuVariant; }
 
 }  // namespace vexmoor

@@ -11,12 +11,18 @@ public:
     static constexpr const char* BundleVersion = "1.01";
     static constexpr const char* BundleVersionCode = "101";
     static constexpr const char* kSettingsFile = "GameSettings";
+    // The store page that rating and the share texts point at.
+    static constexpr const char* StorePackage = "com.vexmoor.game";
+    static constexpr const char* kPanelsMenu = "panels";
+    static constexpr const char* kClassicMenu = "classic";
 
     static const std::string& PUSH_APPID();
     static const std::string& PUSH_SENDER_ID();
     static const std::string& FlurryApiKey();
     static const std::string& AmplitudeApiKey();
     static const std::string& RoomServer();  // "HOST:PORT" of the room service
+    // "menu_variant": the sliding-panel menu ("panels", the default) or the classic one ("classic").
+    static const std::string& MenuVariant();
 
     // Reads the settings now (start-up does this); a missing or non-text value is logged and left empty.
     static void Load();

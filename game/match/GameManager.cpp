@@ -15,6 +15,7 @@
 #include "game/battlefield/MapGenerator.h"
 #include "game/brenlo/MessageBroker.h"
 #include "game/combat/PlayeMovement.h"
+#include "game/enemies/EnemyKinds.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
@@ -427,7 +428,55 @@ void GameManager::ReturnToMenu() {
     engine::SceneManager::LoadScene(0);
 }
 
-void GameManager::GetCurrentLevelScore() { SetText(PauseMenuScore, std::to_string(CurrentLevelScore)); }
+void GameManager::GetCurrentLevelScore() {
+    const TankReserve destroyed = director.DestroyedTanks ? director.DestroyedTanks() : TankReserve{};
+    const MasterTracker* t = MasterTracker::instance.get();
+    auto worth = [t](TankType type) {
+        if (!t) return KindOf(type).points;
+        switch (type) {
+            case TankType::SmallTank:
+                return t->smallTankPointsWorth();
+            case TankType::FastTank:
+                return t->fastTankPointsWorth();
+            case TankType::BigTank:
+                return t->bigTankPointsWorth();
+            case TankType::ArmoredTank:
+                break;
+        }
+        return t->armoredTankPointsWorth();
+    };
+    CurrentLevelScore = MasterTracker::PlayerScore + destroyed.SmallTanks * worth(TankType::SmallTank) +
+                        destroyed.FastTanks * worth(TankType::FastTank) +
+                        destroyed.BigTanks * worth(TankType::BigTank) +
+                        destroyed.ArmoredTanks * worth(TankType::ArmoredTank);
+    SetText(PauseMenuScore, std::to_string(CurrentLevelScore));
+    // The purse shown is the purse kept: coins were written to the profile when earned.
+    SetText(PlayerCoinText, std::to_string(PlayerProfile::PlayerCoins()));
+}
+
+std::string GameManager::OverAllScore() const { return std::to_string(CurrentLevelScore); }
+
+void GameManager::EnablePointCollect(float x, float y, float z, int points) {
+    if (points == 0 || StateManager::level_type == LevelTypes::Tutorial) return;
+    GameObject* label = explosion_text.get();
+    if (!label) return;
+    // The engine clones only named templates, so the scene's one label is reused: a new number replaces
+    // the one still rising.
+    explosion_text_clone = label;
+    engine::tween::KillTweens(*label);
+    label->transform().SetPosition({x, y, z});
+    if (auto* text = label->GetComponentInChildren<engine::Text>(true)) {
+        text->text = std::to_string(points);
+        engine::tween::KillTweens(*text);
+        text->color.a = 1;
+        engine::Ref<GameObject> ref(label);
+        engine::tween::FadeTo(*text, 0, kPointFadeSeconds).OnComplete([ref] {
+            if (GameObject* g = ref.get()) g->SetActive(false);
+        });
+    }
+    label->SetActive(true);
+    engine::tween::MoveYTo(label->transform(), y + kPointRise, kPointRiseSeconds);
+}
 
 void GameManager::SetFlag(const engine::Ref<GameObject>& object, const char* flag, bool value) {
     if (!object) return;

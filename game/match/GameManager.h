@@ -43,6 +43,7 @@ public:
     static constexpr float kStartSpeedFactor = 0.7f;
     static constexpr int kLivesShown = 3;
     static constexpr int kLevelsPerChapter = 3;  // the gate label's arithmetic assumes three
+    static constexpr float kPointRise = 0.5f, kPointRiseSeconds = 0.5f, kPointFadeSeconds = 1;
 
     static inline engine::Ref<GameManager> instance;
     static inline bool isRestart = false;
@@ -55,6 +56,7 @@ public:
         std::function<std::vector<engine::Ref<engine::GameObject>>()> EnemiesInScene;
         std::function<void()> ResetSpawnPoints;  // "Spawning" false on every enemy spawn point
         std::function<void(engine::GameObject&)> RetargetHunter;  // point a hunter at PlayerRef[0]
+        std::function<TankReserve()> DestroyedTanks;  // the director's destroyed counters, per kind
     };
     struct Coop {
         std::function<bool()> IsInRoom;
@@ -86,6 +88,9 @@ public:
     static inline std::function<std::optional<int>(int chapter)> ChapterFirstLevel;
     // Books a finished stage with the chapters layer; true when it completed the chapter.
     static inline std::function<bool(bool cleared)> UpdateChapterInfo;
+    // Starts the current chapter over and returns its first level (a restart after a loss); the chapters
+    // layer fills it.
+    static inline std::function<int()> FirstLevelNumberToPlay;
     // Told when a stage ends, with true for cleared; the stage end fills it.
     static inline std::function<void(bool)> onLevelCompleted;
 
@@ -99,7 +104,7 @@ public:
     engine::Ref<engine::GameObject> Grid_, TopCurtainImage, SmallTankCounterRef, FastTankCounterRef,
         BigTankCounterRef, ArmoredTankCounterRef, MusicOnButtonRef, MusicOffButtonRef, SoundOnButtonRef,
         SoundOffButtonRef, ArenaRef, EagleObjRef, PlayerSpawnPoint, PowerupRef, BackgroundMusic,
-        explosion_text, Gate;
+        explosion_text, Gate, explosion_text_clone;
     std::vector<std::shared_ptr<const engine::Sprite>> AreaImages;
     std::vector<engine::Ref<engine::Image>> PlayerTankReserveImage;
     std::shared_ptr<const engine::Sprite> PlayerTankImage, PlayerTankDestroyedImage;
@@ -159,8 +164,12 @@ public:
     void LevelCompleted(bool cleared);
     void ReturnToMenu();
 
-    // Scores of the kills so far; the scoring layer keeps the full rule.
+    // The stage score: the bonus points plus every destroyed enemy's points; shown with the purse.
     void GetCurrentLevelScore();
+    // The stage score in decimal, for score displays; reading it changes nothing.
+    std::string OverAllScore() const;
+    // A floating number at the position that rises and fades; nothing for 0 or in the tutorial.
+    void EnablePointCollect(float x, float y, float z, int points);
 
     // The reserve as it stands: the director's, or the roster of the stage just built.
     TankReserve Reserve() const;

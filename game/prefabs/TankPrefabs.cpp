@@ -17,6 +17,7 @@
 #include "game/combat/Projectile.h"
 #include "game/combat/WeaponController.h"
 #include "game/enemies/EnemyKinds.h"
+#include "game/enemies/EnemyTankLook.h"
 #include "game/enemies/SmartAI.h"
 #include "game/scenes/BattleSprites.h"
 
@@ -95,9 +96,10 @@ GameObject& BuildPlayerTank(engine::Scene& scene, engine::Transform* parent) {
     return tank;
 }
 
-// An enemy tank of one kind. Children by index: 0 body, 1 weapon, 2 explosion.
+// An enemy tank of one kind. Children by index: 0 body, 1 weapon, 2 explosion, 3 shield.
 GameObject& BuildEnemyTank(engine::Scene& scene, engine::Transform* parent, const EnemyKind& kind) {
-    static const auto bodyFlags = Flags({"IsMoving", "IsDead"}, {"Health"});
+    static const auto bodyFlags = Flags({"IsMoving", "IsDead", "IsPowerUp"}, {"Health"});
+    static const auto shieldFlags = Flags({"isOn"});
     GameObject& tank = scene.CreateGameObject(std::string(kind.prefab), parent);
     tank.SetTag(std::string(kind.tag));
     tank.SetLayer(kEnemyTankLayer);
@@ -118,9 +120,13 @@ GameObject& BuildEnemyTank(engine::Scene& scene, engine::Transform* parent, cons
     gun.projectile = kEnemyShellPrefab;
     gun.Speed = kEnemyShellSpeed;
     Child(scene, tank, "Explosion", "fx/explosion_0", false);
+    GameObject& shield = Child(scene, tank, "Shield", "fx/shield_0", false);
+    shield.AddComponent<engine::Animator>().controller = shieldFlags;
+    bodySprite.AddComponent<EnemyTankLook>().kind = kind.type;
 
     auto& ai = tank.AddComponent<SmartAI>();
-    ai.target = kind.primaryTarget;
+    ai.PrimaryTarget = kind.primaryTarget;
+    ai.Shield = shield;
     auto& health = tank.AddComponent<Health>();
     health.ActualHealth = kind.health;
     return tank;

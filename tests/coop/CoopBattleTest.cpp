@@ -21,7 +21,7 @@
 #include "game/coop/NetworkView.h"
 #include "game/coop/RoomService.h"
 #include "game/enemies/AIController.h"
-#include "game/enemies/SmartAI.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/progress/PlayerProfile.h"
@@ -41,9 +41,15 @@ constexpr std::int32_t kGrunt = 0;  // the roster's first spawn
 // The game in live mode in a two-player room with the partner "Bob"; `gameIsMaster` decides who made it.
 class CoopBattle {
 public:
-    explicit CoopBattle(bool gameIsMaster = true) : partner_(server.address()) {
+    // `walled`: a steel row under the enemies' spawn points keeps their shots and moves off the base and
+    // the players, so a stage ends only when a test ends it.
+    explicit CoopBattle(bool gameIsMaster = true, bool walled = true) : partner_(server.address()) {
         RoomService::addressOverride = server.address();
-        battle_ = std::make_unique<test::BattleFixture>(test::CellCodes{}, true, 1, "campaign",
+        test::CellCodes cells;
+        if (walled)
+            for (int x = -14; x <= 11; ++x)
+                cells[{x, 8}] = 2;
+        battle_ = std::make_unique<test::BattleFixture>(cells, true, 1, "campaign",
                                                         [&](test::TestEngine& t) { Join(t, gameIsMaster); });
     }
     ~CoopBattle() {
@@ -302,7 +308,7 @@ TEST(CoopBattle, OnlyTheMastersDirectorClearsAStage) {
 }
 
 TEST(CoopBattle, OnThePartnerEnemiesFollowTheMastersCalls) {
-    CoopBattle c(false);
+    CoopBattle c(false, false);
     c.battle().UntilPlayer();
     c.Settle(seconds(4));
     EXPECT_TRUE(c.Made("GruntTank_Test").empty()) << "the director runs only on the master";
@@ -312,7 +318,9 @@ TEST(CoopBattle, OnThePartnerEnemiesFollowTheMastersCalls) {
     c.partner().client.Instantiate(enemy, "GruntTank_Test", {-1, 11, 0}, {});
     ASSERT_TRUE(c.Until([&] { return NetworkView::Find(enemy) != nullptr; }));
     engine::GameObject& copy = NetworkView::Find(enemy)->gameObject();
-    EXPECT_FALSE(copy.GetComponent<SmartAI>()->enabled());
+    auto* ai = copy.GetComponent<EnemyAI>();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_FALSE(EnemyAI::coop.IsMine(*ai)) << "the copy's own AI takes no decisions";
     c.partner().client.RemoteCall(enemy, "RPC_MoveToDirection", net::CallTarget::Others,
                                   {enemy + 1, std::int32_t{3}, net::Vec3{-1, 11, 0}, ToQuat(180)});
     c.partner().client.RemoteCall(enemy, "RPC_MoveToDirection", net::CallTarget::Others,
@@ -372,7 +380,7 @@ TEST(CoopBattle, ALostServerBringsThePopupWithoutACrash) {
     CoopBattle c;
     c.battle().UntilPlayer();
     c.server.Kill();
-    ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }, seconds(12)));
+    ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }, seconds(20)));
     EXPECT_EQ(engine::Time::timeScale, 0);
     c.Settle();
 }

@@ -123,6 +123,7 @@ protected:
 
 constexpr const char* kPlay = R"([
     {"cmd": "seed", "value": 3},
+    {"cmd": "date", "value": "2026-12-22T18:00:00"},
     {"cmd": "frames", "n": 30},
     {"cmd": "snapshot"},
     {"cmd": "keys", "down": ["Up", "Space"], "frames": 10},
@@ -159,6 +160,7 @@ TEST_F(App, AScriptedRunPrintsOneSnapshotPerLineAndNothingElse) {
 
 TEST_F(App, TheSameSeedAndScriptGiveTheSameSnapshots) {
     const Outcome first = Script(kPlay);
+    fs::remove_all(dataDir());  // the same data folder as well: the first run saved a profile
     const Outcome second = Script(kPlay);
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_EQ(first.lines, second.lines);
@@ -270,15 +272,16 @@ TEST_F(App, TheDataFolderDefaultsToTheUsersDataHome) {
 }  // namespace
 
 TEST_F(App, TheMenuShowsItsTitleAndAScriptCanPressPlay) {
-    const Outcome run = Script(R"([{"cmd": "frames", "n": 2}, {"cmd": "tap", "object": "PlayButton"},
-                                   {"cmd": "snapshot"}])");
+    const Outcome run = Script(R"([{"cmd": "frames", "n": 2}, {"cmd": "snapshot"}, {"cmd": "tap", "object": "PlayButton"},
+                                   {"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 1}, {"cmd": "snapshot"}])");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    ASSERT_EQ(run.lines.size(), 1u);
-    const json s = json::parse(run.lines[0]);
-    EXPECT_EQ(s["scene"], "Menu");
-    EXPECT_EQ(s["buttons"], json::parse(R"(["PlayButton"])"));
-    EXPECT_NE(s["ui"].dump().find("VEXMOOR"), std::string::npos);
-    EXPECT_NE(run.errors.find("Play pressed"), std::string::npos);
+    ASSERT_EQ(run.lines.size(), 2u);
+    const json menu = json::parse(run.lines[0]);
+    EXPECT_EQ(menu["scene"], "Menu");
+    const auto& buttons = menu["buttons"];
+    EXPECT_NE(std::find(buttons.begin(), buttons.end(), "PlayButton"), buttons.end()) << buttons;
+    EXPECT_NE(menu["ui"].dump().find("VEXMOOR"), std::string::npos);
+    EXPECT_EQ(json::parse(run.lines[1])["scene"], "TankScene");
 }
 
 TEST_F(App, AScreenshotFlagWritesAPicture) {
@@ -385,4 +388,109 @@ TEST_F(App, AScriptedStageDrivesIntoTheBaseWallAndShootsThroughIt) {
     EXPECT_EQ((*shell)["active"], false);
     EXPECT_EQ(shot["match"]["is_game_on"], true);
     EXPECT_EQ(shot["match"]["lives"], 3);
+}
+
+namespace {
+
+bool HasButton(const json& snapshot, const std::string& name) {
+    const auto& buttons = snapshot["buttons"];
+    return std::find(buttons.begin(), buttons.end(), name) != buttons.end();
+}
+
+}  // namespace
+
+TEST_F(App, AFirstStartGoesFromTheMenuToPlayAndTheFirstStage) {
+    const Outcome run = Script(R"([
+        {"cmd": "seed", "value": 2},
+        {"cmd": "date", "value": "2026-12-22T18:00:00"},
+        {"cmd": "frames", "n": 3},
+        {"cmd": "snapshot"},
+        {"cmd": "tap", "object": "PlayButton"},
+        {"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 1},
+        {"cmd": "until", "expr": "match.is_game_on == true", "seconds": 2},
+        {"cmd": "seconds", "n": 2.5},
+        {"cmd": "snapshot"}])");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 2u) << run.errors;
+    const json menu = json::parse(run.lines[0]);
+    EXPECT_EQ(menu["scene"], "Menu");
+    EXPECT_EQ(menu["profile"]["first_time"], 0);
+    EXPECT_TRUE(menu["profile"]["player_name"].is_string());
+    const json stage = json::parse(run.lines[1]);
+    EXPECT_EQ(stage["match"]["level_type"], "campaign");
+    EXPECT_EQ(stage["match"]["current_level"], 1);
+    EXPECT_EQ(stage["match"]["is_game_on"], true);
+    EXPECT_NE(stage["ui"].dump().find("STAGE 1"), std::string::npos);
+    EXPECT_NE(ObjectNamed(stage, "Player"), nullptr) << "the player's tank dropped in";
+}
+
+TEST_F(App, TheLevelSelectionStartsAnUnlockedLevelAndNotALockedOne) {
+    const Outcome run = Script(R"([
+        {"cmd": "profile", "key": "first_time", "value": false},
+        {"cmd": "profile", "key": "non_first_time", "value": true},
+        {"cmd": "profile", "key": "level_number", "value": 4},
+        {"cmd": "frames", "n": 3},
+        {"cmd": "tap", "object": "LevelsButton"},
+        {"cmd": "seconds", "n": 1},
+        {"cmd": "snapshot"},
+        {"cmd": "tap", "object": "LevelButton_3"},
+        {"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 1},
+        {"cmd": "until", "expr": "match.is_game_on == true", "seconds": 2},
+        {"cmd": "snapshot"}])");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 2u) << run.errors;
+    const json grid = json::parse(run.lines[0]);
+    EXPECT_TRUE(HasButton(grid, "LevelButton_3")) << "level 4 is the stage reached";
+    EXPECT_FALSE(HasButton(grid, "LevelButton_4")) << "level 5 is locked and takes no taps";
+    EXPECT_EQ(json::parse(run.lines[1])["match"]["current_level"], 4);
+
+    // A tap on the locked level is refused like a tap on any button that takes none.
+    const Outcome locked = Script(R"([
+        {"cmd": "frames", "n": 3},
+        {"cmd": "tap", "object": "LevelsButton"},
+        {"cmd": "seconds", "n": 1},
+        {"cmd": "tap", "object": "LevelButton_4"}])");
+    EXPECT_EQ(locked.exitCode, 2);
+    EXPECT_NE(locked.errors.find("LevelButton_4"), std::string::npos) << locked.errors;
+}
+
+TEST_F(App, TheMapOfTheDayCardStartsADailyStage) {
+    const Outcome run = Script(R"([
+        {"cmd": "profile", "key": "first_time", "value": false},
+        {"cmd": "profile", "key": "non_first_time", "value": true},
+        {"cmd": "date", "value": "2026-12-22T23:59:30"},
+        {"cmd": "frames", "n": 3},
+        {"cmd": "tap", "object": "DailyButton"},
+        {"cmd": "seconds", "n": 1},
+        {"cmd": "snapshot"},
+        {"cmd": "tap", "object": "BeginButton"},
+        {"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 1},
+        {"cmd": "until", "expr": "match.is_game_on == true", "seconds": 2},
+        {"cmd": "snapshot"}])");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 2u) << run.errors;
+    const json card = json::parse(run.lines[0]);
+    const std::string ui = card["ui"].dump();
+    EXPECT_NE(ui.find("Objective : Destroy "), std::string::npos) << ui;
+    EXPECT_NE(ui.find("Code name : "), std::string::npos) << ui;
+    EXPECT_NE(ui.find("Next Map in 0:0:2"), std::string::npos) << ui;  // a second or so after 23:59:30
+    const json stage = json::parse(run.lines[1]);
+    EXPECT_EQ(stage["match"]["level_type"], "daily");
+    EXPECT_EQ(stage["match"]["level_id"], "22");
+    EXPECT_EQ(stage["match"]["current_level"], 22);
+    EXPECT_NE(stage["profile"]["last_daily_played"], "0000000000");
+}
+
+TEST_F(App, AReturningPlayersMenuVisitLeavesTheReminderScheduleInTheDataFolder) {
+    const Outcome run = Script(R"([
+        {"cmd": "profile", "key": "first_time", "value": false},
+        {"cmd": "profile", "key": "non_first_time", "value": true},
+        {"cmd": "frames", "n": 3}])");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::ifstream in(dataDir() / "notifications.json");
+    const json schedule = json::parse(in, nullptr, false);
+    ASSERT_TRUE(schedule.is_object());
+    ASSERT_EQ(schedule["pending"].size(), 10u);
+    EXPECT_EQ(schedule["pending"][0]["body"], "Defend your base COMRADE!");
+    EXPECT_NE(run.errors.find("[Notifications] would post"), std::string::npos);
 }

@@ -81,9 +81,13 @@ TEST(EnemyQueue, TheSpawnsSendExactlyTheRosterWhateverTheOrderHolds) {
     }
 }
 
-// The battle scene with the director's counts set before the first player spawn builds the queue.
+// The battle scene with the director's counts set before the first player spawn builds the queue. The
+// enemies stay on their spawn points, so the points' free-cell tests see them there.
 class EnemyDirector : public ::testing::Test {
 protected:
+    EnemyDirector() { EnemyAI::HoldStillForTests = true; }
+    ~EnemyDirector() override { EnemyAI::HoldStillForTests = false; }
+
     AIController& director() { return *AIController::instance; }
     void SetCounts(int small, int fast, int big, int armored) {
         director().SmallTanks = small;
@@ -163,7 +167,9 @@ TEST_F(EnemyDirector, SpawnedTanksTakeTheirBandsStatsAndOnlyTheFirstCarriesThePo
         EXPECT_EQ(ai->speed, expected[i].speed) << i;
         EXPECT_EQ(ai->smart_steps, expected[i].smartSteps) << i;
         EXPECT_EQ(ai->isPowerUpTank, expected[i].carrier) << i;
-        EXPECT_EQ(ai->FollowEagle, expected[i].carrier) << i;
+        // Every tank starts with its step down and heads for the Eagle outside the chase.
+        EXPECT_TRUE(ai->FollowEagle) << i;
+        EXPECT_FALSE(ai->SmartTankEnabled) << i;
     }
     if (auto table = TankProgressionManager::ExistingInstance()) table->Clear();
 }

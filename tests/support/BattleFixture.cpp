@@ -11,11 +11,14 @@
 #include "game/combat/Movement.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/combat/WeaponController.h"
+#include "game/enemies/AIController.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/scenes/TankScene.h"
+#include "game/scoring/EnemyScore.h"
 #include "support/RosterFixture.h"
 
 namespace vexmoor::test {
@@ -30,6 +33,7 @@ void ResetMatchHooks() {
     GameManager::ChapterFirstLevel = {};
     GameManager::NextLevelNumberToPlay = {};
     GameManager::UpdateChapterInfo = {};
+    GameManager::FirstLevelNumberToPlay = {};
     PlayeMovement::TutorialStep = {};
     PlayeMovement::TutorialStep2 = {};
     PlayeMovement::SendPlayerFire = {};
@@ -41,6 +45,11 @@ void ResetMatchHooks() {
     WeaponController::TutorialStep = {};
     WeaponController::TutorialFired = {};
     Eagle::SetReviewHeader = {};
+    EnemyAI::coop = {};
+    EnemyAI::tutorial = {};
+    EnemyAI::HoldStillForTests = false;
+    EnemyScore::RPC_UpdateEnemyCount = {};
+    AIController::ActivatePowerUp = {};
     MasterTracker::ResetToInitial();
 }
 

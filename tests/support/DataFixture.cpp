@@ -8,6 +8,9 @@
 
 #include "engine/platform/AtomicFile.h"
 #include "game/battlefield/TankLevelManager.h"
+#include "game/campaign/ChapterManager.h"
+#include "game/campaign/UILevelManager.h"
+#include "game/screens/PlayerCard.h"
 #include "game/brenlo/MessageBroker.h"
 #include "game/brenlo/analytics/AnalyticsManager.h"
 #include "game/brenlo/analytics/AnalyticsSettingsManager.h"
@@ -88,6 +91,10 @@ void DataFixture::RestartProcess() {
     StateManager::ResetToInitial();
     PlayerProfile::ResetProcessValues();
     if (auto levels = TankLevelManager::ExistingInstance()) levels->Clear();
+    if (auto chapters = ChapterManager::ExistingInstance()) chapters->Clear();
+    if (auto catalogue = UILevelManager::ExistingInstance()) catalogue->Clear();
+    ChapterManager::ChapterStarted = false;
+    PlayerCard::ResetNicknames();
     if (auto analytics = brenlo::analytics::AnalyticsSettingsManager::ExistingInstance()) analytics->Clear();
 }
 

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Objects.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/battlefield/MapGenerator.h"
+#include "game/combat/Health.h"
+#include "game/combat/PlayeMovement.h"
+#include "game/combat/WeaponController.h"
+#include "game/enemies/AIController.h"
+#include "game/enemies/SmartAI.h"
+#include "game/match/GameManager.h"
+#include "game/match/MasterTracker.h"
+#include "game/progress/PlayerProfile.h"
+#include "support/BattleFixture.h"
+
+namespace vexmoor {
+namespace {
+
+using engine::Vector2Int;
+using engine::Vector3;
+using D = TargetDirection;
+using test::CellCodes;
+
+constexpr double kFrame = 1.0 / 60;
+
+// The cells just outside the footprint of a tank at vertex (0, 0), by side.
+void Box(CellCodes& cells, D side, int code) {
+    switch (side) {
+        case D::Left:
+            cells[{-2, 0}] = cells[{-2, -1}] = code;
+            break;
+        case D::Right:
+            cells[{1, 0}] = cells[{1, -1}] = code;
+            break;
+        case D::Up:
+            cells[{0, 1}] = cells[{-1, 1}] = code;
+            break;
+        default:
+            cells[{0, -2}] = cells[{-1, -2}] = code;
+            break;
+    }
+}
+
+CellCodes BoxedIn(int below) {
+    CellCodes cells;
+    for (D side : {D::Left, D::Right, D::Up})
+        Box(cells, side, MapGenerator::kSteel);
+    Box(cells, D::Down, below);
+    return cells;
+}
+
+// The battle scene with the director's own spawns stopped, so each test places the enemies it needs.
+class EnemyBehaviour : public ::testing::Test {
+protected:
+    explicit EnemyBehaviour(const CellCodes& cells = {}) : f(cells, false) {
+        f.UntilPlayer();
+        AIController::instance->StopInvokeSpawnEnemy();
+    }
+
+    SmartAI& Enemy(const char* prefab, Vector3 vertex) {
+        engine::GameObject* tank = engine::Instantiate(prefab, vertex, 0);
+        EXPECT_TRUE(tank);
+        AIController::instance->EnemiesInScene.emplace_back(tank);
+        ++MasterTracker::NumberOfActiveEnemyInScene;
+        f.match().ActiveTanksInScene();
+        f.t().Frame();  // its Start: the first decision is one step down
+        return *tank->GetComponent<SmartAI>();
+    }
+    static bool ShellOut(SmartAI& ai) {
+        const WeaponController* gun = ai.WeaponControllerRef.get();
+        return gun && gun->canonBall && gun->canonBall->activeSelf();
+    }
+    // Runs until the tank's shell is out; the time that took, or a negative value when it never was.
+    double UntilShot(SmartAI& ai, double seconds) {
+        const double start = engine::Time::time();
+        return f.RunUntil([&] { return ShellOut(ai); }, seconds) ? engine::Time::time() - start : -1;
+    }
+
+    test::BattleFixture f;
+};
+
+class BoxedBySteel : public EnemyBehaviour {
+protected:
+    BoxedBySteel() : EnemyBehaviour(BoxedIn(MapGenerator::kSteel)) {}
+};
+
+TEST_F(BoxedBySteel, ATankWithNoWayOutKeepsItsDirectionAndStays) {
+    SmartAI& ai = Enemy("GruntTank", {0, 0, 0});
+    ai.ReloadingTime = 1000;  // no timed shot in the way
+    f.t().Seconds(2);
+    EXPECT_EQ(ai.transform().position(), (Vector3{0, 0, 0}));
+    EXPECT_EQ(ai.CurrentDirection(), D::Down);
+    EXPECT_FALSE(ai.CanMove);
+    EXPECT_EQ(ai.BrickDirection, D::Null);
+    EXPECT_TRUE(ai.LastMovedDirections.empty());
+}
+
+class BoxedOverBrick : public EnemyBehaviour {
+protected:
+    BoxedOverBrick() : EnemyBehaviour(BoxedIn(MapGenerator::kBrick)) {}
+};
+
+TEST_F(BoxedOverBrick, ATankWithOnlyABrickBelowTurnsDownAndShootsItWithinASecond) {
+    SmartAI& ai = Enemy("GruntTank", {0, 0, 0});
+    ai.ReloadingTime = EnemyAI::kDefaultReloadingTime;
+    const double shot = UntilShot(ai, 2);
+    ASSERT_GE(shot, 0) << "no shot at the brick";
+    EXPECT_LE(shot, 1.0 + 3 * kFrame);
+    EXPECT_EQ(ai.CurrentDirection(), D::Down);
+    EXPECT_NEAR(ai.transform().rotationZ(), 180, 1e-3);
+    EXPECT_TRUE(f.RunUntil([&] { return f.CodeAt({0, -2}) == MapGenerator::kEmpty; }, 1));
+}
+
+TEST_F(EnemyBehaviour, ThePlayerRightAheadStopsTheTankForAnAimedShotThenItMovesOn) {
+    PlayeMovement& player = *f.player();
+    f.Place(player, {0, -2, 0});
+    player.SetEnabled(false);  // it stands still
+    SmartAI& ai = Enemy("GruntTank", {0, 0, 0});
+    ai.ReloadingTime = 1000;
+    ASSERT_TRUE(f.RunUntil([&] { return ai.Freezing; }, 0.5)) << "the occupancy test saw no player";
+    const double shot = UntilShot(ai, 2);
+    EXPECT_NEAR(shot, ai.bullet_wait, 2 * kFrame);
+    // With the player gone from its way the tank is released and steps on.
+    f.Place(player, {-10, -10, 0});
+    EXPECT_TRUE(f.RunUntil([&] { return ai.transform().position() != Vector3{0, 0, 0}; }, 1));
+    EXPECT_FALSE(ai.Freezing);
+}
+
+TEST_F(EnemyBehaviour, ATankThatStraysOffTheFieldIsRemovedAndOnlyItsOwnDeathGoesUnscored) {
+    SmartAI& stray = Enemy("GruntTank", {0, 4, 0});
+    SmartAI& shot = Enemy("RunnerTank", {6, 4, 0});
+    AIController& d = *AIController::instance;
+    const int coins = PlayerProfile::PlayerCoins();
+    engine::Ref<engine::GameObject> strayRef(&stray.gameObject()), shotRef(&shot.gameObject());
+    // The stray is seen off the field on the next physics step; the Runner's killing shell lands now, so its
+    // Death comes first while the stray's removal is pending.
+    stray.transform().SetPosition({11.5f, 4, 0});
+    shot.GetComponent<Health>()->TakeDamage("player");
+    ASSERT_TRUE(f.RunUntil([&] { return !strayRef && !shotRef; }, 2));
+    EXPECT_EQ(d.SmallTankDestroyed, 0);
+    EXPECT_EQ(d.FastTankDestroyed, 1);
+    EXPECT_EQ(PlayerProfile::PlayerCoins(), coins + 100);
+    EXPECT_EQ(f.match().LevelKillStreak, 1);
+    EXPECT_FALSE(d.OutofArena);
+    EXPECT_EQ(MasterTracker::NumberOfActiveEnemyInScene, 0);
+}
+
+TEST_F(EnemyBehaviour, ATankSpawnedDuringTheMatchFreezeStartsFrozen) {
+    f.match().isTimerPowerActive = true;
+    SmartAI& ai = Enemy("SlyTank", {0, 4, 0});
+    EXPECT_TRUE(ai.Freezing);
+    EXPECT_TRUE(ai.Exploded);
+    f.t().Seconds(4);
+    EXPECT_EQ(ai.transform().position(), (Vector3{0, 4, 0}));
+    EXPECT_FALSE(ShellOut(ai));
+}
+
+TEST_F(EnemyBehaviour, NoDecisionsAreTakenWhileTheMatchIsOff) {
+    SmartAI& ai = Enemy("GruntTank", {0, 4, 0});
+    f.t().Seconds(1);
+    f.match().isGameOn = false;
+    f.t().Seconds(0.1);
+    const auto remembered = ai.LastMovedDirections.size();
+    const Vector3 at = ai.transform().position();
+    const int smart = ai.smart_steps_counter, drop = ai.steps_drop_counter;
+    f.t().Seconds(3);
+    EXPECT_EQ(ai.LastMovedDirections.size(), remembered);
+    EXPECT_EQ(ai.transform().position(), at);
+    EXPECT_EQ(ai.smart_steps_counter, smart);
+    EXPECT_EQ(ai.steps_drop_counter, drop);
+}
+
+TEST_F(EnemyBehaviour, InCoopOnlyAChangeOfDirectionIsSentAndOnlyForTheOwnersTank) {
+    SmartAI& ai = Enemy("GruntTank", {0, 4, 0});
+    std::vector<D> sent;
+    bool mine = true;
+    EnemyAI::coop.IsMine = [&](const EnemyAI&) { return mine; };
+    EnemyAI::coop.RPC_MoveToDirection = [&](EnemyAI&, D d) { sent.push_back(d); };
+    PlayerProfile::isLiveMode = true;
+    ai.MoveToDirection(D::Left);
+    ai.MoveToDirection(D::Left);
+    ai.MoveToDirection(D::Up);
+    mine = false;
+    ai.MoveToDirection(D::Right);  // a copy owned elsewhere ignores it
+    PlayerProfile::isLiveMode = false;
+    EXPECT_EQ(sent, (std::vector<D>{D::Left, D::Up}));
+    EXPECT_EQ(ai.CurrentDirection(), D::Up);
+}
+
+}  // namespace
+}  // namespace vexmoor

@@ -1,0 +1,170 @@
+// Handing out a chapter's levels, completing chapters, and the match hooks over them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "game/campaign/ChapterManager.h"
+#include "game/match/GameManager.h"
+#include "game/match/MasterTracker.h"
+#include "game/match/StateManager.h"
+#include "game/progress/PlayerProfile.h"
+#include "support/DataFixture.h"
+
+namespace vexmoor {
+namespace {
+
+using test::DataFixture;
+
+std::string ChapterJson(int number, int first, const std::string& csv) {
+    return "{\"Id\": \"" + std::to_string(number) + "\", \"chapterNum\": " + std::to_string(number) +
+           ", \"flvlnum\": " + std::to_string(first) + ", \"lvlsInChpt\": \"" + csv + "\"}";
+}
+
+std::string ChaptersFile(const std::vector<std::string>& chapters) {
+    std::string out = "{\"Chapters\": [";
+    for (std::size_t i = 0; i < chapters.size(); ++i)
+        out += (i ? ", " : "") + chapters[i];
+    return out + "]}";
+}
+
+// Everything a chapter hands out from its start until it would start over.
+std::vector<int> HandOutWholeChapter() {
+    std::vector<int> out{ChapterManager::GetFristLevelNumberToPlay().value()};
+    while (!PlayerProfile::LevelsInChapter.empty())
+        out.push_back(ChapterManager::GetNextLevelNumberToPlay().value());
+    return out;
+}
+
+struct HandOut {
+    const char* name;
+    int first;
+    std::string csv;
+    std::vector<int> levels;  // what must be handed out, first level first
+    int last;                 // the level that must close the chapter
+};
+
+class ChapterManagerTest : public ::testing::Test {
+protected:
+    void Use(const std::vector<std::string>& chapters) { data.WriteAsset("Chapters.json", ChaptersFile(chapters)); }
+    DataFixture data;
+};
+
+TEST_F(ChapterManagerTest, HandsOutTheFirstLevelFirstEveryLevelOnceAndTheLastListedLast) {
+    const std::vector<HandOut> cases = {
+        {"the worked example", 4, "4,5,6", {4, 5, 6}, 6},
+        {"a longer chapter", 10, "10,11,12,13,14,15", {10, 11, 12, 13, 14, 15}, 15},
+        {"first level listed in the middle", 21, "20,21,22,23", {21, 20, 22, 23}, 23},
+        {"one level", 7, "7", {7}, 7},
+        {"spaces around the numbers", 4, " 4, 5 ,6", {4, 5, 6}, 6},
+        {"leading zeros", 4, "04,05,06", {4, 5, 6}, 6},
+        {"first level not listed", 4, "5,6", {4, 5, 6}, 6},
+    };
+    for (const auto& c : cases)
+        for (std::uint64_t seed : {1u, 2u, 3u, 99u}) {
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            DataFixture::RestartProcess();
+            Use({ChapterJson(1, c.first, c.csv)});
+            engine::Random::InitState(seed);
+            const std::vector<int> got = HandOutWholeChapter();
+            ASSERT_FALSE(got.empty());
+            EXPECT_EQ(got.front(), c.first);
+            EXPECT_EQ(got.back(), c.last);
+            std::vector<int> sorted = got, expected = c.levels;
+            std::sort(sorted.begin(), sorted.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(sorted, expected) << "every level once";
+            // Once everything is out, the next hand-out starts the chapter over.
+            EXPECT_EQ(ChapterManager::GetNextLevelNumberToPlay(), c.first);
+        }
+}
+
+TEST_F(ChapterManagerTest, AnEntryThatNamesNoLevelIsLeftOutAndReported) {
+    Use({ChapterJson(1, 4, "4,x,6")});
+    test::LogCapture log;
+    EXPECT_EQ(HandOutWholeChapter(), (std::vector<int>{4, 6}));
+    EXPECT_TRUE(log.HasError({"Chapters.json", "lvlsInChpt", "\"x\""})) << log.AllErrors();
+}
+
+TEST_F(ChapterManagerTest, StartingTwiceGivesTheSameLevelAndList) {
+    Use({ChapterJson(1, 4, "4,5,6")});
+    EXPECT_EQ(ChapterManager::GetFristLevelNumberToPlay(), 4);
+    const auto list = PlayerProfile::LevelsInChapter;
+    EXPECT_EQ(ChapterManager::GetFristLevelNumberToPlay(), 4);
+    EXPECT_EQ(PlayerProfile::LevelsInChapter, list);
+    EXPECT_EQ(list, (std::vector<std::string>{"5", "6"}));
+}
+
+TEST_F(ChapterManagerTest, OnlyAStartedChapterWhoseLastLevelIsClearedCompletes) {
+    Use({ChapterJson(1, 1, "1,2,3"), ChapterJson(2, 4, "4,5,6"), ChapterJson(3, 7, "7")});
+    // A fresh launch resumes mid-chapter without starting it: the empty list must not count as done.
+    EXPECT_FALSE(ChapterManager::UpdateChapterInfo(true));
+    EXPECT_EQ(PlayerProfile::ChapterNumber(), 1);
+
+    HandOutWholeChapter();
+    EXPECT_FALSE(ChapterManager::UpdateChapterInfo(false)) << "a loss never completes";
+    StateManager::level_type = LevelTypes::Daily;
+    EXPECT_FALSE(ChapterManager::UpdateChapterInfo(true)) << "a map of the day never completes";
+    StateManager::level_type = LevelTypes::Campaign;
+    EXPECT_TRUE(ChapterManager::UpdateChapterInfo(true));
+    EXPECT_EQ(PlayerProfile::ChapterNumber(), 2);
+    EXPECT_FALSE(ChapterManager::UpdateChapterInfo(true)) << "a completion is booked once";
+
+    // Mid-chapter clears do not complete; a stage entered without a start clears the start.
+    ChapterManager::GetFristLevelNumberToPlay();
+    EXPECT_FALSE(ChapterManager::UpdateChapterInfo(true));
+    ChapterManager::GetNextLevelNumberToPlay();
+    ChapterManager::GetNextLevelNumberToPlay();
+    ChapterManager::EnterWithoutStart();
+    EXPECT_FALSE(ChapterManager::UpdateChapterInfo(true));
+    EXPECT_EQ(ChapterManager::GetNextLevelNumberToPlay(), 4) << "\"next\" then starts the chapter at its first level";
+
+    // The chapter number is saved; the working list is not.
+    DataFixture::RestartProcess();
+    EXPECT_EQ(PlayerProfile::ChapterNumber(), 2);
+    EXPECT_TRUE(PlayerProfile::LevelsInChapter.empty());
+    EXPECT_FALSE(ChapterManager::UpdateChapterInfo(true));
+}
+
+TEST_F(ChapterManagerTest, TheLastChapterCompletesButThePlayerStaysInIt) {
+    Use({ChapterJson(1, 1, "1,2,3"), ChapterJson(2, 4, "4")});
+    PlayerProfile::ChapterNumber(2);
+    EXPECT_EQ(HandOutWholeChapter(), std::vector<int>{4});
+    EXPECT_TRUE(ChapterManager::UpdateChapterInfo(true));
+    EXPECT_EQ(PlayerProfile::ChapterNumber(), 2);
+    EXPECT_EQ(ChapterManager::GetNextLevelNumberToPlay(), 4) << "the campaign goes on in the last chapter";
+}
+
+TEST_F(ChapterManagerTest, ASavePastTheLastChapterPlaysTheLastChapter) {
+    Use({ChapterJson(1, 1, "1,2,3"), ChapterJson(2, 4, "4,5,6")});
+    PlayerProfile::ChapterNumber(9);
+    EXPECT_EQ(ChapterManager::GetChapterByNumber(9), nullptr);
+    EXPECT_EQ(ChapterManager::GetFristLevelNumberToPlay(), 4);
+    ChapterManager::InstallMatchHooks();
+    EXPECT_EQ(GameManager::ChapterFirstLevel(9), std::nullopt) << "the gate label takes its plain branch";
+    EXPECT_EQ(GameManager::ChapterFirstLevel(2), 4);
+}
+
+TEST_F(ChapterManagerTest, WithoutChaptersTheMatchKeepsItsLevelNumber) {
+    for (const std::string& file : {std::string("{\"Chapters\": []}"), std::string("{}")}) {
+        SCOPED_TRACE(file);
+        DataFixture::RestartProcess();
+        data.WriteAsset("Chapters.json", file);
+        ChapterManager::InstallMatchHooks();
+        MasterTracker::LevelNumber = 12;
+        EXPECT_EQ(ChapterManager::GetFristLevelNumberToPlay(), std::nullopt);
+        EXPECT_EQ(GameManager::NextLevelNumberToPlay(), 12);
+        EXPECT_EQ(GameManager::FirstLevelNumberToPlay(), 12);
+        EXPECT_FALSE(GameManager::UpdateChapterInfo(true));
+    }
+    GameManager::NextLevelNumberToPlay = {};
+    GameManager::FirstLevelNumberToPlay = {};
+    GameManager::ChapterFirstLevel = {};
+    GameManager::UpdateChapterInfo = {};
+    MasterTracker::ResetToInitial();
+}
+
+}  // namespace
+}  // namespace vexmoor
