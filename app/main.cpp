@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
 
     engine::Engine engine(std::move(platform), settings);
     vexmoor::RegisterGame(engine);
+    if (options.editor) engine.SetStartScene(vexmoor::LevelEditorSceneIndex(engine));
     if (options.developer) {
         engine.SetAfterFrame([processStart, reported = false]() mutable {
             if (reported) return;

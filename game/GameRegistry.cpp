@@ -1,16 +1,21 @@
 #include "game/GameRegistry.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "game/GameScript.h"
 #include "game/brenlo/analytics/AnalyticsManager.h"
 #include "game/campaign/ChapterManager.h"
 #include "game/coop/CoopPrefabs.h"
+#include "game/editor/LevelEditorScene.h"
 #include "game/match/GameManagerInitializer.h"
 #include "game/prefabs/ServicePrefabs.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/scenes/LobbyScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/TankScene.h"
+#include "game/screens/MenuScript.h"
+#include "game/tutorial/DummyLevelScene.h"
+#include "game/tutorial/FirstTimeRoute.h"
 
 namespace vexmoor {
 
@@ -18,14 +23,22 @@ void RegisterGame(engine::Engine& engine) {
     RegisterServicePrefabs(engine.prefabs());
     engine.scenes().Register("Menu", BuildMenuScene);
     engine.scenes().Register(kTankSceneName, BuildTankScene);
+    engine.scenes().Register(kTutorialSceneName, BuildDummyLevelScene);
     RegisterTankPrefabs(engine.prefabs());
     RegisterCoopPrefabs(engine.prefabs());
     // "GameLobby" is loaded by name and comes after the tutorial's "DummyLevel" in the build order.
     engine.scenes().Register(kLobbySceneName, BuildLobbyScene);
     RegisterLobbyPrefabs(engine.prefabs());
+    // The developers' editor comes after the four game scenes.
+    engine.scenes().Register(kLevelEditorSceneName, BuildLevelEditorScene);
     RegisterScriptCommands();
     ChapterManager::InstallMatchHooks();
+    MenuScript::SendToTutorial = [] { engine::SceneManager::LoadScene(kTutorialSceneName); };
     GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };
+}
+
+int LevelEditorSceneIndex(engine::Engine& engine) {
+    return engine.scenes().BuildIndexOf(kLevelEditorSceneName).value_or(0);
 }
 
 }  // namespace vexmoor

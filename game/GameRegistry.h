@@ -10,4 +10,7 @@ namespace vexmoor {
 // commands and snapshot sections. The app calls it once, before the start-up scene loads.
 void RegisterGame(engine::Engine& engine);
 
+// The level editor's build index (`vexmoor --editor` starts there).
+int LevelEditorSceneIndex(engine::Engine& engine);
+
 }  // namespace vexmoor

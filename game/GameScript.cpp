@@ -164,6 +164,15 @@ json MatchSection() {
         out["current_level"] = match->CurrentLevel;
         out["enemies_left"] = {
             {"Small", r.SmallTanks}, {"Fast", r.FastTanks}, {"Big", r.BigTanks}, {"Armored", r.ArmoredTanks}};
+        if (GameManager::director.DestroyedTanks) {
+            const TankReserve d = GameManager::director.DestroyedTanks();
+            out["enemies_destroyed"] = {{"Small", d.SmallTanks},
+                                        {"Fast", d.FastTanks},
+                                        {"Big", d.BigTanks},
+                                        {"Armored", d.ArmoredTanks}};
+        }
+        out["stage_score"] = match->CurrentLevelScore;
+        out["stars"] = match->LevelStars;
         out["active_enemies"] = MasterTracker::NumberOfActiveEnemyInScene;
         out["stage_result"] =
             match->StageResult ? json(*match->StageResult ? "cleared" : "lost") : json(nullptr);

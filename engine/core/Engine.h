@@ -56,8 +56,10 @@ public:
     RenderSystem& rendering() { return *rendering_; }
     Resources& resources() { return *resources_; }
 
-    // Loads the scene at build index 0 (or the given one) at once.
-    void Boot(int buildIndex = 0);
+    // Loads the start-up scene (build index 0 unless SetStartScene chose another), or the given one, at once.
+    void Boot() { Boot(startScene_); }
+    void Boot(int buildIndex);
+    void SetStartScene(int buildIndex) { startScene_ = buildIndex; }
     // Runs one frame covering the time the platform's clock reports.
     void RunFrame();
     // Runs one frame that covers `seconds` of real time (tests and scripts step the clock by hand).
@@ -98,6 +100,7 @@ private:
     std::vector<InputEvent> events_;
     std::function<void()> afterFrame_;
     double fixedAccumulator_ = 0;
+    int startScene_ = 0;
 };
 
 }  // namespace engine

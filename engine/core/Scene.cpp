@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Transform.h"
@@ -88,14 +89,23 @@ void Scene::ProcessDelayedDestroys(double now) {
 }
 
 void Scene::FlushDestroyed() {
-    // OnDestroy may destroy more objects; a few rounds settle any sane chain.
+    // OnDestroy may destroy more objects; a few rounds settle any sane chain. A round frees only what was
+    // doomed when it began: an object destroyed from OnDisable or OnDestroy gets its own callbacks next
+    // round.
     constexpr int kMaxRounds = 16;
     for (int round = 0; round < kMaxRounds && pendingDestroy_; ++round) {
         pendingDestroy_ = false;
         std::vector<Component*> doomed;
-        for (const auto& go : objects_)
+        std::unordered_set<const Component*> doomedSet;
+        std::unordered_set<const GameObject*> doomedObjects;
+        for (const auto& go : objects_) {
+            if (go->destroying_) doomedObjects.insert(go.get());
             for (const auto& c : go->components_)
-                if (c->destroying_) doomed.push_back(c.get());
+                if (c->destroying_) {
+                    doomed.push_back(c.get());
+                    doomedSet.insert(c.get());
+                }
+        }
         for (Component* c : doomed) {
             if (c->onEnableCalled_) {
                 c->onEnableCalled_ = false;
@@ -107,7 +117,8 @@ void Scene::FlushDestroyed() {
             if (c->awoken_ && c != &c->gameObject().transform())
                 CallSafely(*c, "OnDestroy", [&] { c->OnDestroy(); });
         for (const auto& go : objects_) {
-            if (go->destroying_) {
+            const bool gone = doomedObjects.count(go.get()) != 0;
+            if (gone) {
                 go->MarkDestroyed();
                 go->transform().DetachFromParent();
                 for (Transform* child : go->transform().children_)
@@ -115,10 +126,12 @@ void Scene::FlushDestroyed() {
                 go->transform().children_.clear();
             }
             std::erase_if(go->components_, [&](const std::unique_ptr<Component>& c) {
-                return c->destroying_ && !go->destroying_;
+                return !gone && doomedSet.count(c.get()) != 0;
             });
         }
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go->destroying_; });
+        std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& go) {
+            return doomedObjects.count(go.get()) != 0;
+        });
     }
 }
 

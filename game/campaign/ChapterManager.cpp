@@ -18,8 +18,10 @@ constexpr int kMaxLevelNumber = 1'000'000;
 
 std::optional<int> LevelNumberOf(const std::string& entry) {
     std::string_view text = entry;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     auto value = BaseModel::ParseInteger(text, 0, kMaxLevelNumber);
     if (!value) return std::nullopt;
     return static_cast<int>(*value);
@@ -41,7 +43,9 @@ std::vector<std::string> Chapter::LevelsInChapter() const {
 }
 
 const ChapterManager::Converter& ChapterManager::ItemConverter() const {
-    static const Converter converter = [](JsonDocument doc) { return std::make_shared<Chapter>(std::move(doc)); };
+    static const Converter converter = [](JsonDocument doc) {
+        return std::make_shared<Chapter>(std::move(doc));
+    };
     return converter;
 }
 
@@ -56,7 +60,8 @@ std::shared_ptr<Chapter> ChapterManager::GetChapterByNumber(int iNum) {
 }
 
 std::shared_ptr<Chapter> ChapterManager::GetChapterById(const std::string& id) {
-    return Util::FirstOrDefault(AllChapters().get(), [&](const std::shared_ptr<Chapter>& c) { return c->Id() == id; });
+    return Util::FirstOrDefault(AllChapters().get(),
+                                [&](const std::shared_ptr<Chapter>& c) { return c->Id() == id; });
 }
 
 std::shared_ptr<Chapter> ChapterManager::CurrentChapter() {
@@ -76,7 +81,8 @@ std::optional<int> ChapterManager::GetFristLevelNumberToPlay() {
     try {
         first = chapter->firstlevelNumber();
     } catch (const JsonValueError& e) {
-        engine::Log::Error("[ChapterManager] {}.json: chapter {}: {}", kFile, chapter->Id().value_or("?"), e.what());
+        engine::Log::Error("[ChapterManager] {}.json: chapter {}: {}", kFile, chapter->Id().value_or("?"),
+                           e.what());
         return std::nullopt;
     }
     // Only entries that name a level go in: one that does not could never be handed out.
@@ -86,11 +92,12 @@ std::optional<int> ChapterManager::GetFristLevelNumberToPlay() {
         if (LevelNumberOf(entry))
             list.push_back(entry);
         else
-            engine::Log::Error("[ChapterManager] {}.json: chapter {}: {} entry \"{}\" is not a level number", kFile,
-                               chapter->Id().value_or("?"), ChapterKeyString::levelsInChapter, entry);
+            engine::Log::Error("[ChapterManager] {}.json: chapter {}: {} entry \"{}\" is not a level number",
+                               kFile, chapter->Id().value_or("?"), ChapterKeyString::levelsInChapter, entry);
     }
     // "4, 5" and "04" name the same levels as "4,5" and "4": compare numbers, not text.
-    auto listed = std::find_if(list.begin(), list.end(), [&](const std::string& e) { return LevelNumberOf(e) == first; });
+    auto listed = std::find_if(list.begin(), list.end(),
+                               [&](const std::string& e) { return LevelNumberOf(e) == first; });
     if (listed != list.end()) list.erase(listed);
     ChapterStarted = true;
     return first;
@@ -105,6 +112,13 @@ std::optional<int> ChapterManager::GetNextLevelNumberToPlay() {
     list.erase(list.begin() + index);
     if (auto number = LevelNumberOf(entry)) return number;
     return GetNextLevelNumberToPlay();  // not reached: the list only takes level numbers
+}
+
+std::optional<int> ChapterManager::NextLevelAfter(int clearedLevel) {
+    if (ChapterStarted || !PlayerProfile::LevelsInChapter.empty()) return GetNextLevelNumberToPlay();
+    const auto first = GetFristLevelNumberToPlay();
+    if (first == clearedLevel && !PlayerProfile::LevelsInChapter.empty()) return GetNextLevelNumberToPlay();
+    return first;
 }
 
 bool ChapterManager::UpdateChapterInfo(bool isLevelClear) {
@@ -128,7 +142,10 @@ void ChapterManager::EnterWithoutStart() {
 
 void ChapterManager::InstallMatchHooks() {
     // Without any chapter the match keeps the level number it already has.
-    GameManager::NextLevelNumberToPlay = [] { return GetNextLevelNumberToPlay().value_or(MasterTracker::LevelNumber); };
+    GameManager::NextLevelNumberToPlay = [] {
+        const GameManager* match = GameManager::instance.get();
+        return NextLevelAfter(match ? match->CurrentLevel : 0).value_or(MasterTracker::LevelNumber);
+    };
     GameManager::FirstLevelNumberToPlay = [] {
         return GetFristLevelNumberToPlay().value_or(MasterTracker::LevelNumber);
     };

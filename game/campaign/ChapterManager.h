@@ -40,6 +40,9 @@ public:
     static std::optional<int> GetFristLevelNumberToPlay();
     // The next level of the current chapter (starting it when nothing is left); nullopt without chapters.
     static std::optional<int> GetNextLevelNumberToPlay();
+    // "Next" after the stage `clearedLevel`: the next level of the chapter. A chapter that was never started
+    // starts now; when the stage just cleared was its first level, that counts as played.
+    static std::optional<int> NextLevelAfter(int clearedLevel);
     // Books the end of a stage; true when it completed the chapter.
     static bool UpdateChapterInfo(bool isLevelClear);
 

@@ -23,14 +23,16 @@ std::shared_ptr<TankLevel> DailyMap::Preview(int day) {
     TankLevelManager::Instance()->Refresh();
     auto record = TankLevelManager::GetLevelById(std::to_string(day));
     brenlo::MessageBroker::Publish(kClickedTopic, "day", std::to_string(day));
-    if (!record) engine::Log::Error("[DailyLevel] {}.json has no map for day {}", TankLevelManager::kDailyFile, day);
+    if (!record)
+        engine::Log::Error("[DailyLevel] {}.json has no map for day {}", TankLevelManager::kDailyFile, day);
     return record;
 }
 
 int DailyMap::EnemyCount(const TankLevel& level) {
     try {
         int total = 0;
-        for (const std::string& count : {level.SlyTanks(), level.GruntTanks(), level.RunnerTanks(), level.BrawlerTanks()})
+        for (const std::string& count :
+             {level.SlyTanks(), level.GruntTanks(), level.RunnerTanks(), level.BrawlerTanks()})
             total += static_cast<int>(BaseModel::ParseInteger(count, 0, INT32_MAX / 4).value_or(0));
         return total;
     } catch (const std::exception&) {
@@ -56,9 +58,12 @@ void DailyMap::LoadMapOfTheDay() {
     engine::SceneManager::LoadScene(kTankSceneName);
 }
 
+long long DailyMap::SecondsToMidnight(const engine::LocalDateTime& now) {
+    return kSecondsPerDay - (now.hour * 3600LL + now.minute * 60LL + now.second);
+}
+
 std::string DailyMap::CountdownText(const engine::LocalDateTime& now) {
-    const long long secondsOfDay = now.hour * 3600LL + now.minute * 60LL + now.second;
-    const long long left = kSecondsPerDay - secondsOfDay;
+    const long long left = SecondsToMidnight(now);
     return kCountdownPrefix + std::to_string(left / 3600) + ":" + std::to_string(left / 60 % 60) + ":" +
            std::to_string(left % 60);
 }

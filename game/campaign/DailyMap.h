@@ -37,6 +37,8 @@ public:
     // Starts today's map: the start time and the reward flag, the match state, then "TankScene".
     static void LoadMapOfTheDay();
 
+    // From `now` to the next local midnight.
+    static long long SecondsToMidnight(const engine::LocalDateTime& now);
     // "Next Map in 3:7:9": the time to the next local midnight, not zero-padded.
     static std::string CountdownText(const engine::LocalDateTime& now);
 

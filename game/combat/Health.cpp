@@ -12,6 +12,7 @@
 #include "game/enemies/EnemyAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
+#include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
 
 namespace vexmoor {
@@ -132,6 +133,7 @@ void Health::Death() {
     }
     brenlo::MessageBroker::Publish("//ingame/enemy_destroyed", "current_level", level);
     if (onEnemyDestroyed) onEnemyDestroyed(*this);
+    if (StateManager::level_type == LevelTypes::Tutorial && TutorialEnemyKilled) TutorialEnemyKilled();
     if (!live && MasterTracker::NumberOfActiveEnemyInScene > 0) --MasterTracker::NumberOfActiveEnemyInScene;
     if (live && GameManager::coop.EnemyDestroyed) GameManager::coop.EnemyDestroyed(*this);
     engine::Destroy(gameObject());

@@ -26,10 +26,13 @@ public:
     std::optional<std::string> strKillerName;
     // Set by the grenade on each tank it dooms: that tank's Death books no score.
     bool KilledByGrenade = false;
+    static constexpr float kGrenadeDeathDelay = 3;
 
     // Kill booking of an enemy tank (leaving the director's list, kill counts, coins, points, streak,
     // stars, the power-up drop); the enemy director fills it. Called from Death before the tank goes.
     static inline std::function<void(Health&)> onEnemyDestroyed;
+    // The tutorial hears of each destroyed enemy (it counts kills and sends its next tank); it fills this.
+    static inline std::function<void()> TutorialEnemyKilled;
     // Co-op: this device's player lost a life (lives written into the room).
     static inline std::function<void(Health&)> onCoopPlayerDamaged;
 

@@ -1,5 +1,6 @@
 #include "game/combat/PlayeMovement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -170,9 +171,9 @@ void PlayeMovement::SetInGrass(bool value) {
 }
 
 void PlayeMovement::EnableShield() {
-    if (isShieldOn) {
-        CancelInvoke(&PlayeMovement::DisableShield);
-    } else {
+    // A shield dropped early may still have its end pending: the new one runs its full time.
+    CancelInvoke(&PlayeMovement::DisableShield);
+    if (!isShieldOn) {
         if (Shield) {
             Shield->SetActive(true);
             if (auto* a = Shield->GetComponent<engine::Animator>()) a->SetBool("isOn", true);
@@ -196,11 +197,17 @@ void PlayeMovement::DisableShield() {
 void PlayeMovement::LevelUP() {
     const int level = PlayerProfile::isLiveMode ? PlayerTanklevel : MasterTracker::PlayerTanklevel;
     WeaponController* weapon = WeaponControllerRef.get();
-    if (!weapon || level < 1 || level > 3) return;
+    if (!weapon || level < 1) return;
     weapon->SecondCanonBall();
-    if (Anim) Anim->SetInteger("TankLevel", level);
-    weapon->SetProjectileSpeed(level == 3 ? kTopShellSpeed : kUpgradedShellSpeed);
-    weapon->SetDestroySteel(level >= 2);
+    const int shellLevel = std::min(level, kTopShellLevel);
+    if (Anim) Anim->SetInteger("TankLevel", shellLevel);
+    weapon->SetProjectileSpeed(shellLevel == kTopShellLevel ? kTopShellSpeed : kUpgradedShellSpeed);
+    weapon->SetDestroySteel(shellLevel >= 2);
+    // The fourth upgrade, "Speed +2": the tank itself steps faster, once.
+    if (level > kTopShellLevel && !speedUpgraded) {
+        speed += kUpgradeSpeedBonus;
+        speedUpgraded = true;
+    }
 }
 
 void PlayeMovement::RestoreBody() {
@@ -229,6 +236,8 @@ void PlayeMovement::ReSpawnNetworkPlayer() {
     gameObject().SetActive(true);
     MasterTracker::PlayerTanklevel = 0;
     PlayerTanklevel = 0;
+    if (speedUpgraded) speed -= kUpgradeSpeedBonus;  // upgrades are lost with the tank
+    speedUpgraded = false;
     if (WeaponController* weapon = WeaponControllerRef.get()) {
         weapon->SetProjectileSpeed(kUpgradedShellSpeed);
         weapon->SetDestroySteel(false);

@@ -28,6 +28,8 @@ public:
     static constexpr float kPartnerGlideRate = 5;     // per second
     static constexpr int kUpgradedShellSpeed = 25;
     static constexpr int kTopShellSpeed = 35;
+    static constexpr int kTopShellLevel = 3;      // upgrade levels 1 to 3 improve the shells
+    static constexpr int kUpgradeSpeedBonus = 2;  // the fourth raises the tank's speed
 
     static inline engine::Ref<PlayeMovement> instance;
 
@@ -49,6 +51,7 @@ public:
     float correctRotation = 0;
     // This device drives the tank (always, outside co-op); the co-op layer clears it on a partner's copy.
     bool isMine = true;
+    bool speedUpgraded = false;  // the fourth upgrade has been applied to this tank
 
     // The tutorial's step counter and its "the tank has moved" notice; the co-op layer's shot message
     // ("RPC_PlayerFire" with the tank's position and rotation). Each is filled by its own layer.

@@ -17,6 +17,7 @@
 #include "game/combat/PlayeMovement.h"
 #include "game/combat/PlayerInfoScript.h"
 #include "game/coop/AvatarOnLobby.h"
+#include "game/coop/CoopScoreCard.h"
 #include "game/coop/NetGameManager.h"
 #include "game/coop/NetworkTank.h"
 #include "game/coop/NetworkView.h"
@@ -28,6 +29,7 @@
 #include "game/match/MasterTracker.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scoring/EnemyScore.h"
+#include "game/screens/LevelEnd.h"
 
 namespace vexmoor {
 
@@ -161,6 +163,7 @@ void CoopMatch::OnDestroy() {
     Health::onCoopPlayerDamaged = {};
     PlayeMovement::SendPlayerFire = {};
     EnemyAI::coop = {};
+    LevelEnd::ShowCoopScoreCard = {};
     EnemyScore::RPC_UpdateEnemyCount = {};
     NetGameManager::onInstantiate = {};
     NetGameManager::onNetworkDestroy = {};
@@ -231,11 +234,30 @@ void CoopMatch::InstallHooks() {
         if (self) self->SendCollectPowerUpBy(collector);
     };
     coop.RPC_GameDisconnected = [self] {
-        if (!self) return;
-        self->SendGameDisconnected();
+        if (self) self->SendGameDisconnected();
+    };
+    LevelEnd::ShowCoopScoreCard = ShowCoopScoreCard;
+    coop.LeaveRoom = [] {
         if (NetGameManager* m = Net()) m->LeaveRoom();
-        PlayerProfile::isLiveMode = false;
-        engine::Time::timeScale = 1;
+    };
+    coop.DeletedAIInSceneForRoom = [] {
+        if (NetGameManager* m = Net()) m->DeletedAIInSceneForRoom();
+    };
+    coop.updatePreviousScore = [] {
+        if (NetGameManager* m = Net())
+            if (const auto* local = m->LocalPlayer()) m->updatePreviousScore(*local);
+    };
+    coop.ReSetSessionData = [self] {
+        if (self) self->creditedViews.clear();  // a new run
+        if (NetGameManager* m = Net())
+            if (const auto* local = m->LocalPlayer()) m->ReSetSessionData(*local);
+    };
+    coop.updateLive = [](int lives) {
+        if (NetGameManager* m = Net())
+            if (const auto* local = m->LocalPlayer()) m->updateLive(*local, lives);
+    };
+    coop.AddLiveByPowerUp = [](const std::string& collector) {
+        if (NetGameManager* m = Net()) m->AddLiveByPowerUp(collector);
     };
     Health::onCoopPlayerDamaged = [](Health& health) {
         NetGameManager* m = Net();
@@ -291,7 +313,7 @@ void CoopMatch::RegisterBattleCalls(NetworkView& view) {
                 return;
             }
         }
-        m->LevelCompleted(*cleared);
+        m->RPC_LevelCompleted(*cleared);
     });
     view.On(kRestartButton, [this](const net::RemoteCall& call) { OnVote(Vote::Restart, call.sender); });
     view.On(kNextButton, [this](const net::RemoteCall& call) { OnVote(Vote::Next, call.sender); });
@@ -409,11 +431,6 @@ void CoopMatch::OnNetworkDestroy(const net::Destroy& gone) {
 
 void CoopMatch::SendLevelCompleted(bool cleared) {
     if (auto* v = GetComponent<NetworkView>()) v->RPC(kLevelCompleted, net::CallTarget::Others, {cleared});
-    // The stage's points are carried into the run's score; the live-enemy entry starts again.
-    if (NetGameManager* m = Net()) {
-        if (const auto* local = m->LocalPlayer()) m->updatePreviousScore(*local);
-        m->DeletedAIInRoom();
-    }
     ClearStageEnd();
 }
 
@@ -432,11 +449,16 @@ void CoopMatch::OnVote(Vote vote, std::int32_t sender) {
     auto& votes = vote == Vote::Restart ? restartVotes : nextVotes;
     if (!votes.insert(sender).second) return;  // each player votes once
     const int count = static_cast<int>(votes.size());
-    if (onVoteCounted) onVoteCounted(vote, count);
-    if (count >= kVotesNeeded) {
-        ClearStageEnd();
-        if (onVotesAgreed) onVotesAgreed(vote);
-    }
+    if (count >= kVotesNeeded) ClearStageEnd();
+    GameManager* m = match();
+    if (!m) return;
+    // The match counts one kind of vote at a time: it sees this kind's voters only, so a restart and a
+    // next never add up.
+    m->iNumebrOfPlayerReady = count - 1;
+    if (vote == Vote::Restart)
+        m->RPC_RestartButton();
+    else
+        m->RPC_NextButton();
 }
 
 void CoopMatch::SendActivatePowerUp(engine::Vector3 location, int powerUpId) {
@@ -467,15 +489,8 @@ void CoopMatch::ActivatePowerUp(const net::RemoteCall& call) {
                      call.sender);
         return;
     }
-    GameManager* m = match();
-    if (!m) return;
-    m->PowerupID = *id;
     dropPlaced = true;
-    if (GameObject* pickUp = m->PowerupRef.get()) {
-        pickUp->transform().SetPosition(*location);
-        pickUp->SetActive(true);
-    }
-    if (showPowerUp) showPowerUp(*id);
+    if (GameManager* m = match()) m->RPC_ActivatePowerUp(*location, *id);
 }
 
 void CoopMatch::CollectPowerUpBy(const net::RemoteCall& call) {
@@ -489,9 +504,7 @@ void CoopMatch::CollectPowerUpBy(const net::RemoteCall& call) {
         return;
     }
     dropPlaced = false;
-    if (GameManager* m = match())
-        if (m->PowerupRef) m->PowerupRef->SetActive(false);
-    if (usePowerUp) usePowerUp(*collector);
+    if (GameManager* m = match()) m->RPC_CollectPowerUpBy(*collector);
 }
 
 void CoopMatch::SendGameDisconnected() {
@@ -585,9 +598,7 @@ void CoopMatch::ShowDisconnected() {
     if (!Live() || disconnectedShown) return;
     disconnectedShown = true;
     CancelInvoke(&CoopMatch::PartnerCheck);
-    if (GameManager* m = match())
-        if (m->m_DisconnectedPopup) m->m_DisconnectedPopup->SetActive(true);
-    engine::Time::timeScale = 0;
+    if (GameManager* m = match()) m->ConnectionLost();
 }
 
 void DisconnectedPopup::OkButtonTap() {

@@ -54,13 +54,6 @@ public:
     std::set<std::int32_t> restartVotes, nextVotes;
     bool disconnectedShown = false;
 
-    // The stage end's screens fill these: a vote's label and what both agreeing does.
-    std::function<void(Vote, int count)> onVoteCounted;
-    std::function<void(Vote)> onVotesAgreed;
-    // The power-up layer fills these: show the pick-up of a kind where it now stands, and apply the
-    // pick-up for a collector.
-    std::function<void(int powerUpId)> showPowerUp;
-    std::function<void(const std::string& collector)> usePowerUp;
     // The drop the master placed last: on show until someone collects it (its expiry does not count,
     // so the partner's late collection still lands).
     bool dropPlaced = false;

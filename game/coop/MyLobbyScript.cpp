@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/battlefield/TankLevelManager.h"
+#include "game/campaign/ChapterManager.h"
 #include "game/coop/AvatarOnLobby.h"
 #include "game/coop/NetGameManager.h"
 #include "game/coop/NetworkView.h"
@@ -258,6 +259,7 @@ void MyLobbyScript::StartCoopStage(int stage) {
     // A co-op stage is played like one picked from the level selection: the campaign position saved in the
     // profile stays as it is (a won stage still raises it through the stage end).
     StateManager::level_type = LevelTypes::Campaign;
+    ChapterManager::EnterWithoutStart();  // entered without starting the chapter: it cannot complete yet
     MasterTracker::LevelNumber = stage;
     MasterTracker::PlayerLives = NetGameManager::kStartLives;
     MasterTracker::PlayerScore = 0;

@@ -7,14 +7,17 @@
 
 namespace vexmoor {
 
-bool GCM::ScheduleLocalNotification(std::int32_t delayInSeconds, const std::string& title, const std::string& text) {
-    return ScheduleLocalNotification(static_cast<std::int64_t>(delayInSeconds), title, text, text, title, text, title,
-                                     text, text, "", kSmallIcon);
+bool GCM::ScheduleLocalNotification(std::int32_t delayInSeconds, const std::string& title,
+                                    const std::string& text) {
+    return ScheduleLocalNotification(static_cast<std::int64_t>(delayInSeconds), title, text, text, title,
+                                     text, title, text, text, "", kSmallIcon);
 }
 
-bool GCM::ScheduleLocalNotification(std::int64_t delayInSeconds, const std::string& title, const std::string& text,
-                                    const std::string& /*tickerText*/, const std::string& /*groupHeader*/,
-                                    const std::string& /*groupDescription*/, const std::string& /*expandedHeader*/,
+bool GCM::ScheduleLocalNotification(std::int64_t delayInSeconds, const std::string& title,
+                                    const std::string& text, const std::string& /*tickerText*/,
+                                    const std::string& /*groupHeader*/,
+                                    const std::string& /*groupDescription*/,
+                                    const std::string& /*expandedHeader*/,
                                     const std::string& /*expandedSummary*/, const std::string& data,
                                     const std::string& largeIcon, const std::string& smallIcon) {
     engine::LocalNotification n;

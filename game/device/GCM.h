@@ -16,9 +16,9 @@ public:
     static bool ScheduleLocalNotification(std::int64_t delayInSeconds, const std::string& title,
                                           const std::string& text, const std::string& tickerText,
                                           const std::string& groupHeader, const std::string& groupDescription,
-                                          const std::string& expandedHeader, const std::string& expandedSummary,
-                                          const std::string& data, const std::string& largeIcon,
-                                          const std::string& smallIcon);
+                                          const std::string& expandedHeader,
+                                          const std::string& expandedSummary, const std::string& data,
+                                          const std::string& largeIcon, const std::string& smallIcon);
     static void ClearAllNotifications();
 
 private:

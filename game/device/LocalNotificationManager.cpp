@@ -38,7 +38,8 @@ void LocalNotificationManager::ScheduleNotification(const std::string& body, std
 
 void LocalNotificationManager::ScheduleNotification(const std::string& body, TimePoint alertTime) {
     // Whole seconds from now, truncated: the moment was computed a little earlier, so 1800 arrives as 1799.
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(alertTime - engine::Clock::Now()).count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(alertTime - engine::Clock::Now()).count();
     GCM::ScheduleLocalNotification(static_cast<std::int32_t>(seconds), kTitle, body);
 }
 

@@ -10,7 +10,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "game/battlefield/MapGenerator.h"
+#include "game/combat/CameraShake.h"
 #include "game/combat/Health.h"
+#include "game/device/Vibration.h"
 #include "game/enemies/EnemyKinds.h"
 #include "game/enemies/SmartAI.h"
 #include "game/enemies/Spawner.h"
@@ -295,6 +297,29 @@ void AIController::AssignBehaviour(GameObject& created) {
         return;
     }
     TankProgressionManager::ApplyStats(stats, *ai);
+}
+
+void AIController::DestroyAllTanks(const std::string& playerWhoUsedGrenade) {
+    DropDestroyedEnemies();
+    const auto victims = EnemiesInScene;
+    for (const auto& victim : victims) {
+        GameObject* t = victim.get();
+        if (!t) continue;
+        auto* health = t->GetComponent<Health>();
+        if (!health) continue;
+        health->SetWhoUsedGrenade(playerWhoUsedGrenade);
+        health->KilledByGrenade = true;
+        if (CameraShake::instance) CameraShake::instance->shakeDuration = kGrenadeShake;
+        if (auto* animator = t->GetComponentInChildren<engine::Animator>(true))
+            animator->SetBool("IsDead", true);
+        if (engine::Transform* effect = t->transform().GetChild(Health::kEnemyExplosionChild))
+            effect->gameObject().SetActive(true);
+        if (engine::Transform* body = t->transform().GetChild(Health::kBodyChild))
+            body->gameObject().SetActive(false);
+        health->Invoke(&Health::Death, Health::kGrenadeDeathDelay);
+        if (auto* ai = t->GetComponent<EnemyAI>()) ai->SetEnabled(false);
+    }
+    Vibration::Vibrate(Vibration::kGrenade);
 }
 
 }  // namespace vexmoor

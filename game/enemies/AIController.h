@@ -27,6 +27,7 @@ public:
     static constexpr int kSpawnPoints = 3;
     static constexpr int kBigRosterForDrop = 6;  // from this queue length the carrier is the middle tank
     static constexpr const char* kStageClearedText = "Stage Cleared";
+    static constexpr float kGrenadeShake = 0.1f;
 
     static inline engine::Ref<AIController> instance;
 
@@ -69,6 +70,8 @@ public:
     void StartInvokeSpawnEnemy();
     int GetActiveEnemyInScene() const;
     void AddActiveEnemyInScene();
+    // The grenade: every enemy on the field goes down on behalf of the collector, scoring nothing.
+    void DestroyAllTanks(const std::string& playerWhoUsedGrenade);
 
     // The kind the next spawn takes, and its count lowered: the next queue entry whose kind still has
     // tanks to send, else the first such kind in TankType order; nullopt when none is left. Admission

@@ -43,12 +43,16 @@ void GameConfig::Load() {
         engine::Log::Error("[GameConfig] {}.json: {} is missing or not a string", kSettingsFile, key);
         return {};
     };
-    Loaded() = Settings{read("PUSH_APPID"), read("PUSH_SENDER_ID"), read("FlurryApiKey"),
-                        read("AmplitudeApiKey"), find("RoomServer").value_or(net::kDefaultAddress),
+    Loaded() = Settings{read("PUSH_APPID"),
+                        read("PUSH_SENDER_ID"),
+                        read("FlurryApiKey"),
+                        read("AmplitudeApiKey"),
+                        find("RoomServer").value_or(net::kDefaultAddress),
                         find("menu_variant").value_or(kPanelsMenu)};
     if (Loaded()->menuVariant != kPanelsMenu && Loaded()->menuVariant != kClassicMenu) {
-        engine::Log::Error("[GameConfig] {}.json: menu_variant \"{}\" is neither \"{}\" nor \"{}\"; using \"{}\"",
-                           kSettingsFile, Loaded()->menuVariant, kPanelsMenu, kClassicMenu, kPanelsMenu);
+        engine::Log::Error(
+            "[GameConfig] {}.json: menu_variant \"{}\" is neither \"{}\" nor \"{}\"; using \"{}\"",
+            kSettingsFile, Loaded()->menuVariant, kPanelsMenu, kClassicMenu, kPanelsMenu);
         Loaded()->menuVariant = kPanelsMenu;
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Objects.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -19,6 +20,9 @@
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/LevelEnd.h"
+#include "game/screens/ReviewedPopupScript.h"
+#include "game/screens/ScoreCalculation.h"
 
 namespace vexmoor {
 
@@ -54,6 +58,10 @@ std::optional<int> ShippedChapterFirstLevel(int chapter) {
 
 }  // namespace
 
+std::optional<int> GameManager::FirstLevelOfChapter(int chapter) {
+    return ChapterFirstLevel ? ChapterFirstLevel(chapter) : ShippedChapterFirstLevel(chapter);
+}
+
 void GameManager::Awake() {
     BricksAroundDuration = FreezeDuration = ShieldDuration = 5;
     instance = this;
@@ -64,6 +72,8 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() {
+    // Whatever stopped the clock before (a pause, the end screen) is over when a stage starts.
+    engine::Time::timeScale = 1;
     const bool daily = StateManager::level_type == LevelTypes::Daily;
     if (isNext && !daily) {
         if (NextLevelNumberToPlay) MasterTracker::LevelNumber = NextLevelNumberToPlay();
@@ -102,7 +112,8 @@ void GameManager::BeginGame() {
     isDead = false;
     isPowerUpActive = false;
     isTimerPowerActive = false;
-    SetActive(PowerupRef, false);
+    DisablePowerUp();
+    CancelStageTimers();
     RemoveTankReserveCounter = 0;
     ActiveTanks.clear();
     SetActive(PauseOverlayCanvas, false);
@@ -157,6 +168,7 @@ void GameManager::BeginGame() {
                 title = map->tankLevel->Name().value_or(title);
             for (const auto* t : {&StageNumberText, &StageNumberInGameText, &PauseMenuLevelNumber})
                 SetText(*t, title);
+            if (LevelEnd* screen = LevelEnd::instance.get()) SetText(screen->LevelClearedLevelNumber, title);
         }
     }
     if (!built) {
@@ -170,12 +182,17 @@ void GameManager::BeginGame() {
     }
 
     SetText(PlayerCoinText, std::to_string(PlayerProfile::PlayerCoins()));
+    if (LevelEnd* screen = LevelEnd::instance.get())
+        for (const auto& row : screen->EnemyTankScore)
+            if (row) row->ResetScoreCard();
     SetFlag(EagleObjRef, kEagleDestroyedFlag, false);
     SetFlag(Gate, kGateOpenFlag, false);
     if (Gate)
         if (auto* trigger = Gate->GetComponent<engine::Collider2D>()) trigger->SetEnabled(false);
 
-    StartCoroutine(StageStartRoutine());
+    // A restart inside the half-second wait must not leave the first start to spawn a second tank.
+    if (stageStart_) StopCoroutine(stageStart_);
+    stageStart_ = StartCoroutine(StageStartRoutine());
     brenlo::MessageBroker::Publish("//ingame/level_start_" + std::to_string(CurrentLevel));
     SetActive(CheckpointPowerupPopup, false);
     SetGateLabel();
@@ -184,7 +201,7 @@ void GameManager::BeginGame() {
 void GameManager::SetGateLabel() {
     if (!GateNumberText || !GateNumberText->gameObject().activeInHierarchy()) return;
     const int c = PlayerProfile::ChapterNumber();
-    const std::optional<int> first = ChapterFirstLevel ? ChapterFirstLevel(c) : ShippedChapterFirstLevel(c);
+    const std::optional<int> first = FirstLevelOfChapter(c);
     if (c * kLevelsPerChapter == CurrentLevel) {
         isCheckPoint = false;
         GateNumberText->text = "CHECKPOINT ";
@@ -205,6 +222,8 @@ engine::Routine GameManager::StageStartRoutine() {
     UpdatePlayerLives(kLivesShown);
     co_await engine::WaitForSecondsRealtime{kStageStartWait};
     if (GameObject* grid = Grid_.get()) {
+        // A cleared stage's slide-out ends (parked above the view) before the next one comes in.
+        engine::tween::KillTweens(*grid, true);
         engine::Ref<GameObject> gridRef(grid);
         engine::tween::MoveLocalYTo(grid->transform(), 0, kSlideSeconds).OnComplete([gridRef] {
             if (GameObject* g = gridRef.get())
@@ -236,6 +255,8 @@ void GameManager::SpawnPlayer() {
             retarget();
         } else {
             LevelCompleted(false);
+            if (reviewedPopupScript && reviewedPopupScript->HeaderText)
+                reviewedPopupScript->HeaderText->text = "Tank Destroyed";
             MasterTracker::CoinMultiplier = 1;
             --MasterTracker::PlayerLives;
             UpdatePlayerLives(kLivesShown);
@@ -412,20 +433,6 @@ void GameManager::MoveDown() {
 }
 void GameManager::StopMove() {
     ForEachPlayer([](PlayeMovement& p) { p.StopMove(); });
-}
-
-void GameManager::LevelCompleted(bool cleared) {
-    if (StageResult) return;  // a stage ends once
-    StageResult = cleared;
-    isGameOn = false;
-    if (PlayerProfile::isLiveMode && coop.RPC_LevelCompleted) coop.RPC_LevelCompleted(cleared);
-    Log::Info("[GameManager] stage {} {}", CurrentLevel, cleared ? "cleared" : "lost");
-    if (onLevelCompleted) onLevelCompleted(cleared);
-}
-
-void GameManager::ReturnToMenu() {
-    if (PlayerProfile::isLiveMode && coop.RPC_GameDisconnected) coop.RPC_GameDisconnected();
-    engine::SceneManager::LoadScene(0);
 }
 
 void GameManager::GetCurrentLevelScore() {

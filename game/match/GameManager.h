@@ -22,6 +22,7 @@ namespace vexmoor {
 
 class Health;
 class PlayeMovement;
+class ReviewedPopupScript;
 
 // How many enemies of each kind the director still has to send.
 struct TankReserve {
@@ -73,12 +74,17 @@ public:
         // An enemy's death in co-op: the live count, "RPC_DestroyAI" and the kill credit.
         std::function<void(Health& enemy)> EnemyDestroyed;
         std::function<void()> RPC_GameDisconnected;  // this player leaves a co-op game for the menu
-        // The stage end's votes, each sent once per stage end by this player.
-        std::function<void()> RPC_RestartButton, RPC_NextButton;
-        // Power-ups: the master places each drop (kind and cell) and tells the partner; the collecting
-        // device applies the pick-up and tells the partner who took it.
-        std::function<void(engine::Vector3 location, int powerUpId)> RPC_ActivatePowerUp;
-        std::function<void(const std::string& collector)> RPC_CollectPowerUpBy;
+        // The stage end's and power-ups' remote calls to the other player, and the room manager's steps.
+        std::function<void()> RPC_RestartButton;  // to all, this player included, kept by the room
+        std::function<void()> RPC_NextButton;     // likewise
+        std::function<void(engine::Vector3, int)> RPC_ActivatePowerUp;
+        std::function<void(const std::string&)> RPC_CollectPowerUpBy;
+        std::function<void()> DeletedAIInSceneForRoom;
+        std::function<void()> updatePreviousScore;  // of the local player
+        std::function<void()> ReSetSessionData;     // the local player's match properties
+        std::function<void(int)> updateLive;        // the local player's lives
+        std::function<void()> LeaveRoom;
+        std::function<void(const std::string&)> AddLiveByPowerUp;
     };
     static inline Director director;
     static inline Coop coop;
@@ -95,6 +101,7 @@ public:
     static inline std::function<void(bool)> onLevelCompleted;
 
     // Scene references.
+    engine::Ref<ReviewedPopupScript> reviewedPopupScript;
     engine::Ref<engine::GameObject> m_PlayerInfoPanel, m_DisconnectedPopup, PauseOverlayCanvas,
         CheckpointPowerupPopup, CheckpointNumberPopup, m_PauseRestartButton;
     std::array<engine::Ref<engine::GameObject>, 2> m_CoOpPlayerInfoPanel;
@@ -159,10 +166,50 @@ public:
     void MoveDown();
     void StopMove();
 
-    // The end of a stage. Ends the match now; the revive offer, the end screens and the next stage hang
-    // on onLevelCompleted.
+    // The end of a stage (GameManagerStageEnd.cpp): a loss first offers a revive; a cleared stage saves
+    // what it earned and goes straight on to the next level of the chapter.
     void LevelCompleted(bool cleared);
+    void RPC_LevelCompleted(bool cleared);
+    void Revive();
+    void Restart();
+    void RestartButton();
+    void NextButton();
+    void RPC_RestartButton();
+    void RPC_NextButton();
+    void RestartButtonOnDailycompletion();
+    void PauseGame();
+    void UnPauseGame();
+    void PauseButton();   // the HUD's pause: the overlay with the pause menu
+    void ResumeButton();  // the pause menu's resume
+    void OnApplicationPause(bool paused) override;
     void ReturnToMenu();
+    void FreezeAllMovementTanks();
+    void SetBricksAroundEagle();
+    void ConnectionLost();
+    void RPC_GameDisconnected();
+    bool PauseMenuShowing() const;
+
+    // Match-wide power-ups (GameManagerPowerups.cpp).
+    static constexpr engine::Vector3 kPowerupParking{100, 100, 100};
+    static constexpr int kPowerupPoints = 100;
+    static constexpr int kDurationStep = 3;  // seconds a shop purchase adds to a duration
+    static constexpr int kStartDuration = 5;
+    // The grenade's victims die 3 s after it; the flag outlasts them by a frame's margin.
+    static constexpr float kGrenadeFlagSeconds = 3.1f;
+    void ActivatePowerUp(engine::Vector2Int cell);
+    void RPC_ActivatePowerUp(engine::Vector3 position, int kind);
+    void CollectPowerUpBy(const std::string& playerName);
+    void RPC_CollectPowerUpBy(const std::string& playerName);
+    virtual void GeneratePowerID();
+    void DisablePowerUp();
+    void FreezeAllMovement(bool isPowerUp);
+    void EnableAllMovement();
+    // The grenade's kills have all run their deaths: the match-wide flag goes.
+    void ClearGrenadePower();
+    // Co-op remote calls go out only from a live match in a room.
+    bool Networked() const;
+    // The chapter's first level: the chapters layer's answer, else the shipped chapter table's.
+    static std::optional<int> FirstLevelOfChapter(int chapter);
 
     // The stage score: the bonus points plus every destroyed enemy's points; shown with the purse.
     void GetCurrentLevelScore();
@@ -176,6 +223,9 @@ public:
 
 private:
     engine::Routine StageStartRoutine();
+    void CancelStageTimers();       // pending rebuilds, thaws and freezes of the stage before
+    engine::Coroutine stageStart_;  // the running stage start, replaced by a restart within it
+    void HideEndScreens();
     void SetGateLabel();
     void ShowPlayerTanks(int n);
     template <typename F>

@@ -31,7 +31,8 @@ engine::GameObject& CommonObjects(engine::Scene& scene, engine::GameObject*& mus
     // Start-up objects: the game-wide tracker (kept across loads, one per process) and the maker of the
     // long-lived service object.
     scene.CreateGameObject("MasterTracker").AddComponent<MasterTracker>();
-    scene.CreateGameObject("GameInitializer").AddComponent<GameInitializer>().m_GameManager = kGameManagerPrefab;
+    scene.CreateGameObject("GameInitializer").AddComponent<GameInitializer>().m_GameManager =
+        kGameManagerPrefab;
     scene.CreateGameObject("AndroidBackKeyManager").AddComponent<AndroidBackKeyManager>();
 
     auto& camera = scene.CreateGameObject("Main Camera");
@@ -56,7 +57,8 @@ engine::GameObject& CommonObjects(engine::Scene& scene, engine::GameObject*& mus
 engine::Button& MenuButton(engine::Transform& parent, const std::string& name, const std::string& label,
                            const Placement& placement, std::function<void()> onClick) {
     auto& button = engine::ui::CreateButton(parent, name, label, placement);
-    if (auto* face = button.GetComponent<engine::Image>()) face->SetSprite(engine::Resources::LoadSprite(kButtonSprite));
+    if (auto* face = button.GetComponent<engine::Image>())
+        face->SetSprite(engine::Resources::LoadSprite(kButtonSprite));
     if (onClick) button.onClick.AddListener(std::move(onClick));
     return button;
 }
@@ -64,13 +66,16 @@ engine::Button& MenuButton(engine::Transform& parent, const std::string& name, c
 engine::Button& IconButton(engine::Transform& parent, const std::string& name, const std::string& sprite,
                            const Placement& placement, std::function<void()> onClick) {
     auto& button = engine::ui::CreateButton(parent, name, "", placement);
-    if (auto* face = button.GetComponent<engine::Image>()) face->SetSprite(engine::Resources::LoadSprite(sprite));
+    if (auto* face = button.GetComponent<engine::Image>())
+        face->SetSprite(engine::Resources::LoadSprite(sprite));
     if (onClick) button.onClick.AddListener(std::move(onClick));
     return button;
 }
 
-engine::Button& CloseButton(engine::Transform& parent, const std::string& name, std::function<void()> onClick) {
-    auto& button = IconButton(parent, name, "sprites/ui/back", Anchored({0, 1}, {80, -80}, {100, 100}), std::move(onClick));
+engine::Button& CloseButton(engine::Transform& parent, const std::string& name,
+                            std::function<void()> onClick) {
+    auto& button = IconButton(parent, name, "sprites/ui/back", Anchored({0, 1}, {80, -80}, {100, 100}),
+                              std::move(onClick));
     button.gameObject().AddComponent<BackKeyButtonHandler>();
     return button;
 }
@@ -90,8 +95,8 @@ engine::Image& Panel(engine::Transform& parent, const std::string& name, const P
 
 void Loading(engine::Transform& canvas) {
     auto& screen = engine::ui::CreateImage(canvas, "LoadingScreen", Placement::Stretch(), kBackground);
-    Label(screen.transform(), "LoadingText", LoadingScreen::kText, Placement::At({0, 0}, {900, 160}), 90).color =
-        kTitleColour;
+    Label(screen.transform(), "LoadingText", LoadingScreen::kText, Placement::At({0, 0}, {900, 160}), 90)
+        .color = kTitleColour;
     screen.gameObject().AddComponent<LoadingScreen>();
 }
 

@@ -4,8 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/MenuSceneParts.h"
@@ -28,25 +28,33 @@ constexpr int kStarSlots = 3;
 
 // One entry of the level list: picture, number, name, three stars, the lock state.
 GameObject& LevelEntry(engine::Transform& parent) {
-    auto& face = engine::ui::CreateImage(parent, "LevelEntry", Placement::At({0, 0}, kEntrySize), kPanelColour);
+    auto& face =
+        engine::ui::CreateImage(parent, "LevelEntry", Placement::At({0, 0}, kEntrySize), kPanelColour);
     GameObject& go = face.gameObject();
     go.AddComponent<engine::Button>();
     auto& script = go.AddComponent<LevelScript>();
-    script.m_LevelBg = &engine::ui::CreateImage(go.transform(), "m_LevelBg", Anchored({0, 0.5f}, {90, 0}, {130, 130})).gameObject();
-    script.lbl_LevelNumber = &Label(go.transform(), "lbl_LevelNumber", "", Anchored({0, 0.5f}, {230, 0}, {110, 90}), 56);
+    script.m_LevelBg =
+        &engine::ui::CreateImage(go.transform(), "m_LevelBg", Anchored({0, 0.5f}, {90, 0}, {130, 130}))
+             .gameObject();
+    script.lbl_LevelNumber =
+        &Label(go.transform(), "lbl_LevelNumber", "", Anchored({0, 0.5f}, {230, 0}, {110, 90}), 56);
     auto& name = Label(go.transform(), "lbl_LevelName", "", Anchored({0, 0.5f}, {620, 0}, {640, 90}), 48);
     name.alignment = engine::TextAnchor::MiddleLeft;
     name.wrap = false;
     script.lbl_LevelName = &name;
     for (int s = 0; s < kStarSlots; ++s) {
-        auto& star = engine::ui::CreateImage(go.transform(), "Star_" + std::to_string(s),
-                                             Anchored({1, 0.5f}, {-330 + 70.0f * static_cast<float>(s), 0}, {60, 60}));
+        auto& star =
+            engine::ui::CreateImage(go.transform(), "Star_" + std::to_string(s),
+                                    Anchored({1, 0.5f}, {-330 + 70.0f * static_cast<float>(s), 0}, {60, 60}));
         star.SetSprite(engine::Resources::LoadSprite("sprites/ui/star_empty"));
         star.gameObject().SetActive(false);
         script.listStarts.emplace_back(&star.gameObject());
     }
-    script.m_BgOverLay = &engine::ui::CreateImage(go.transform(), "m_BgOverLay", Anchored({1, 0.5f}, {-80, 0}, {110, 110})).gameObject();
-    auto& lock = engine::ui::CreateImage(go.transform(), "m_LockBg", Placement::Stretch(), kLockedOverlayColour);
+    script.m_BgOverLay =
+        &engine::ui::CreateImage(go.transform(), "m_BgOverLay", Anchored({1, 0.5f}, {-80, 0}, {110, 110}))
+             .gameObject();
+    auto& lock =
+        engine::ui::CreateImage(go.transform(), "m_LockBg", Placement::Stretch(), kLockedOverlayColour);
     auto& mark = engine::ui::CreateImage(lock.transform(), "LockMark", Placement::At({0, 0}, {90, 90}));
     mark.SetSprite(engine::Resources::LoadSprite("sprites/ui/lock"));
     script.m_LockBg = &lock.gameObject();
@@ -69,18 +77,24 @@ void BuildClassicMenu(engine::Scene& scene) {
     menu.lbl_CoinValue = &Label(root, "lbl_CoinValue", "0", Anchored({1, 1}, {-220, -140}, {240, 60}));
 
     menu.m_PlayButton = &MenuButton(root, "m_PlayButton", "PLAY", Placement::At({0, -160}, {480, 140}), {});
-    menu.m_DailyLevelButton = &MenuButton(root, "m_DailyLevelButton", "MAP OF THE DAY", Placement::At({-330, -340}, {560, 120}), {});
-    menu.m_SettingsButton = &MenuButton(root, "m_SettingsButton", "SETTINGS", Placement::At({330, -340}, {560, 120}), {});
+    menu.m_DailyLevelButton = &MenuButton(root, "m_DailyLevelButton", "MAP OF THE DAY",
+                                          Placement::At({-330, -340}, {560, 120}), {});
+    menu.m_SettingsButton =
+        &MenuButton(root, "m_SettingsButton", "SETTINGS", Placement::At({330, -340}, {560, 120}), {});
     menu.lbl_timer = &Label(root, "lbl_timer", "", Placement::At({-330, -440}, {600, 60}), 36);
-    menu.m_ShareButton = &MenuButton(root, "m_ShareButton", "SHARE", Anchored({1, 0}, {-560, 80}, {260, 100}), {});
-    MenuButton(root, "QuitButton", "QUIT", Anchored({1, 0}, {-200, 80}, {260, 100}), [] { engine::Application::Quit(); })
+    menu.m_ShareButton =
+        &MenuButton(root, "m_ShareButton", "SHARE", Anchored({1, 0}, {-560, 80}, {260, 100}), {});
+    MenuButton(root, "QuitButton", "QUIT", Anchored({1, 0}, {-200, 80}, {260, 100}),
+               [] { engine::Application::Quit(); })
         .gameObject()
         .AddComponent<BackKeyButtonHandler>();
 
     // The level list.
     auto& list = Panel(root, "m_LevelSelectingScreen", Placement::Stretch());
-    Label(list.transform(), "LevelListTitle", "SELECT STAGE", Anchored({0.5f, 1}, {0, -80}, {900, 90}), 72).color = kTitleColour;
-    auto& scroll = engine::ui::CreateScrollView(list.transform(), "ScrollView", Placement::At({0, -60}, {1400, 840}), {1400, 840});
+    Label(list.transform(), "LevelListTitle", "SELECT STAGE", Anchored({0.5f, 1}, {0, -80}, {900, 90}), 72)
+        .color = kTitleColour;
+    auto& scroll = engine::ui::CreateScrollView(list.transform(), "ScrollView",
+                                                Placement::At({0, -60}, {1400, 840}), {1400, 840});
     scroll.horizontal = false;
     engine::Transform& content = *scroll.content;
     auto& layout = content.gameObject().AddComponent<engine::GridLayoutGroup>();
@@ -102,20 +116,26 @@ void BuildClassicMenu(engine::Scene& scene) {
     auto& settings = settingsPanel.gameObject().AddComponent<SettingsScript>();
     settings.BackgroundMusic = music;
     Label(st, "SettingsTitle", "SETTINGS", Placement::At({0, 370}, {700, 90}), 72).color = kTitleColour;
-    settings.m_SoundFxButton = &MenuButton(st, "m_SoundFxButton", "SOUND", Placement::At({-200, 220}, {360, 110}), {});
+    settings.m_SoundFxButton =
+        &MenuButton(st, "m_SoundFxButton", "SOUND", Placement::At({-200, 220}, {360, 110}), {});
     settings.lbl_SoundFx = &Label(st, "lbl_SoundFx", "ON", Placement::At({150, 220}, {200, 80}));
-    settings.m_MusicButton = &MenuButton(st, "m_MusicButton", "MUSIC", Placement::At({-200, 80}, {360, 110}), {});
+    settings.m_MusicButton =
+        &MenuButton(st, "m_MusicButton", "MUSIC", Placement::At({-200, 80}, {360, 110}), {});
     settings.lbl_Music = &Label(st, "lbl_Music", "ON", Placement::At({150, 80}, {200, 80}));
-    settings.m_JoystickButton = &MenuButton(st, "m_JoystickButton", "JOYSTICK", Placement::At({-200, -60}, {360, 110}), {});
-    settings.m_DPadButton = &MenuButton(st, "m_DPadButton", "D-PAD", Placement::At({200, -60}, {360, 110}), {});
+    settings.m_JoystickButton =
+        &MenuButton(st, "m_JoystickButton", "JOYSTICK", Placement::At({-200, -60}, {360, 110}), {});
+    settings.m_DPadButton =
+        &MenuButton(st, "m_DPadButton", "D-PAD", Placement::At({200, -60}, {360, 110}), {});
     auto& joystickIcon = engine::ui::CreateImage(st, "m_Joystick_iCon", Placement::At({-460, -60}, {90, 90}));
     joystickIcon.SetSprite(engine::Resources::LoadSprite("sprites/ui/joystick_knob"));
     settings.m_Joystick_iCon = &joystickIcon.gameObject();
     auto& dpadIcon = engine::ui::CreateImage(st, "m_dPad_iCon", Placement::At({460, -60}, {90, 90}));
     dpadIcon.SetSprite(engine::Resources::LoadSprite("sprites/ui/pointer"));
     settings.m_dPad_iCon = &dpadIcon.gameObject();
-    settings.m_RateUsButton = &MenuButton(st, "m_RateUsButton", "RATE US", Placement::At({-200, -200}, {360, 110}), {});
-    settings.m_HelpButton = &MenuButton(st, "m_HelpButton", "HELP", Placement::At({200, -200}, {360, 110}), {});
+    settings.m_RateUsButton =
+        &MenuButton(st, "m_RateUsButton", "RATE US", Placement::At({-200, -200}, {360, 110}), {});
+    settings.m_HelpButton =
+        &MenuButton(st, "m_HelpButton", "HELP", Placement::At({200, -200}, {360, 110}), {});
     settings.lbl_BuildInfo = &Label(st, "lbl_BuildInfo", "", Placement::At({0, -380}, {500, 50}), 30);
     settings.m_ClosedButton = &CloseButton(st, "m_ClosedButton", {});
     auto& help = Panel(st, "m_HelpScreen", Placement::Stretch());
@@ -133,7 +153,8 @@ void BuildClassicMenu(engine::Scene& scene) {
     auto& daily = Panel(root, "DailyLevelScreen", Placement::At({0, 0}, {1200, 900}));
     engine::Transform& dt = daily.transform();
     Label(dt, "DailyTitle", "MAP OF THE DAY", Placement::At({0, 380}, {900, 90}), 72).color = kTitleColour;
-    menu.mission_visuals = &engine::ui::CreateImage(dt, "mission_visuals", Placement::At({-280, 20}, {480, 480})).gameObject();
+    menu.mission_visuals =
+        &engine::ui::CreateImage(dt, "mission_visuals", Placement::At({-280, 20}, {480, 480})).gameObject();
     menu.lbl_mission_name = &Label(dt, "lbl_mission_name", "", Placement::At({270, 140}, {560, 140}), 40);
     menu.lbl_objective = &Label(dt, "lbl_objective", "", Placement::At({270, 0}, {560, 140}), 40);
     auto& card = daily.gameObject().AddComponent<DailyLevel>();

@@ -37,10 +37,12 @@ engine::Button& MenuButton(engine::Transform& parent, const std::string& name, c
 engine::Button& IconButton(engine::Transform& parent, const std::string& name, const std::string& sprite,
                            const engine::ui::Placement& placement, std::function<void()> onClick);
 // A close button the back key taps while its panel is shown.
-engine::Button& CloseButton(engine::Transform& parent, const std::string& name, std::function<void()> onClick);
+engine::Button& CloseButton(engine::Transform& parent, const std::string& name,
+                            std::function<void()> onClick);
 engine::Text& Label(engine::Transform& parent, const std::string& name, const std::string& text,
                     const engine::ui::Placement& placement, int size = 44);
-engine::Image& Panel(engine::Transform& parent, const std::string& name, const engine::ui::Placement& placement);
+engine::Image& Panel(engine::Transform& parent, const std::string& name,
+                     const engine::ui::Placement& placement);
 // The loading screen, over everything else.
 void Loading(engine::Transform& canvas);
 

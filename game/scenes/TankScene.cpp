@@ -34,10 +34,14 @@
 #include "game/enemies/Spawner.h"
 #include "game/match/BeginGame.h"
 #include "game/match/GameManager.h"
+#include "game/powerups/PowerUP.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/BattleSprites.h"
+#include "game/scenes/StageEndScreens.h"
 #include "game/scenes/TouchControls.h"
+#include "game/screens/LevelEnd.h"
+#include "game/screens/LoadNextLevel.h"
 
 namespace vexmoor {
 
@@ -60,6 +64,7 @@ constexpr engine::Vector3 kEagleCentre{-1, -13, 0};
 constexpr engine::Vector3 kGatePosition{-1, 11, 0};
 constexpr int kBorderMin = MapGenerator::kFieldMin - 1, kBorderMax = MapGenerator::kFieldMax + 1;
 constexpr int kHudFont = 48;
+constexpr float kPickupSize = 1.6f;  // a tank over the pick-up's vertex touches it
 constexpr int kLifeIcons = 3;
 constexpr float kStickSize = 280, kKnobSize = 130, kStickRange = 90;
 constexpr float kFireSize = 240;
@@ -107,6 +112,11 @@ Placement Anchored(Vector2 anchor, Vector2 position, Vector2 size) {
 }  // namespace
 
 void BuildTankScene(engine::Scene& scene) {
+    BuildBattleScene(scene,
+                     [](GameObject& object) -> GameManager& { return object.AddComponent<GameManager>(); });
+}
+
+BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController& addController) {
     SetUpBattleLayers();
     engine::Engine::current().rendering().SetSortingLayers({"Default", "Field", "Tanks", "Cover"});
 
@@ -180,6 +190,13 @@ void BuildTankScene(engine::Scene& scene) {
     }
     generator.onRosterReady = [](const StageRoster& roster) {
         if (AIController* d = AIController::instance.get()) d->SetRoster(roster);
+        if (LevelEnd* end = LevelEnd::instance.get()) end->ShowRows(roster);
+    };
+    generator.onShovelPowerChanged = [](bool on) {
+        if (GameManager* match = GameManager::instance.get()) match->isShovelPowerActive = on;
+    };
+    AIController::ActivatePowerUp = [](engine::Vector2Int cell) {
+        if (GameManager* match = GameManager::instance.get()) match->ActivatePowerUp(cell);
     };
 
     GameObject& gate = scene.CreateGameObject("Gate", &grid.transform());
@@ -189,6 +206,22 @@ void BuildTankScene(engine::Scene& scene) {
     gateTrigger.size = {2, 2};
     gateTrigger.isTrigger = true;
     gate.AddComponent<engine::Animator>().controller = Flags({"Open"});
+    gate.AddComponent<LoadNextLevel>();
+
+    // The one power-up pick-up, parked off the field until a marked enemy falls.
+    GameObject& pickup = scene.CreateGameObject("PowerUp", &grid.transform());
+    pickup.transform().SetPosition(GameManager::kPowerupParking);
+    auto& pickupSprite = pickup.AddComponent<engine::SpriteRenderer>();
+    pickupSprite.sortingLayerName = "Tanks";
+    auto& pickupTrigger = pickup.AddComponent<engine::BoxCollider2D>();
+    pickupTrigger.size = {kPickupSize, kPickupSize};
+    pickupTrigger.isTrigger = true;
+    auto& powerUp = pickup.AddComponent<PowerUP>();
+    powerUp.PowerUpImages = {BattleSprite("powerups/grenade"), BattleSprite("powerups/shield"),
+                             BattleSprite("powerups/shovel"),  BattleSprite("powerups/star"),
+                             BattleSprite("powerups/life"),    BattleSprite("powerups/timer"),
+                             BattleSprite("powerups/key")};
+    pickup.SetActive(false);
 
     // The HUD: stage, lives and coins on the left, the enemy reserve on the right, the toast on top.
     auto& canvas = engine::ui::CreateCanvas(scene, "Canvas");
@@ -226,18 +259,10 @@ void BuildTankScene(engine::Scene& scene) {
     toast.gameObject().AddComponent<ToastPanel>();
     toast.gameObject().SetActive(false);
 
-    auto& pause = engine::ui::CreateImage(hud, "PauseOverlayCanvas", Placement::Stretch(), kToastColour);
-    pause.gameObject().SetActive(false);
-    auto& checkpointShop = engine::ui::CreateObject(hud, "CheckpointPowerupPopup", Placement::Stretch());
-    checkpointShop.SetActive(false);
     auto& checkpointNumber = engine::ui::CreateObject(hud, "CheckpointNumberPopup", Placement::Stretch());
     auto& checkpointText =
         HudText(checkpointNumber.transform(), "CheckpointNumberText", "", Placement::Stretch());
     checkpointNumber.SetActive(false);
-    auto& pauseScore =
-        HudText(pause.transform(), "PauseMenuScore", "0", Anchored({0.5f, 0.5f}, {0, -100}, {600, 80}));
-    auto& pauseLevel =
-        HudText(pause.transform(), "PauseMenuLevelNumber", "", Anchored({0.5f, 0.5f}, {0, 60}, {600, 80}));
 
     // Controls: the floating stick in the left thumb's area, the fire button under the right thumb; the
     // d-pad takes the stick's place when the player chose it.
@@ -292,7 +317,7 @@ void BuildTankScene(engine::Scene& scene) {
 
     // The match controller and its references.
     auto& managerObject = scene.CreateGameObject("GameManager");
-    auto& manager = managerObject.AddComponent<GameManager>();
+    GameManager& manager = addController(managerObject);
     manager.Grid_ = grid;
     manager.EagleObjRef = eagle;
     manager.PlayerSpawnPoint = spawn;
@@ -313,12 +338,10 @@ void BuildTankScene(engine::Scene& scene) {
     manager.ArmoredTankCounterRef = armored.first;
     manager.ArmoredTankCountText = armored.second;
     manager.Convey_Text = &toastText;
-    manager.PauseOverlayCanvas = pause.gameObject();
-    manager.CheckpointPowerupPopup = checkpointShop;
     manager.CheckpointNumberPopup = checkpointNumber;
     manager.CheckpointNumberText = &checkpointText;
-    manager.PauseMenuScore = &pauseScore;
-    manager.PauseMenuLevelNumber = &pauseLevel;
+    manager.PowerupRef = pickup;
+    BuildStageEndScreens(scene, hud, manager);
 
     // Co-op: one panel per player (this device's first), in place of the single-player panel.
     for (std::size_t i = 0; i < manager.m_CoOpPlayerInfoPanel.size(); ++i) {
@@ -361,6 +384,13 @@ void BuildTankScene(engine::Scene& scene) {
     begin.StartStage = [] {
         if (GameManager* match = GameManager::instance.get()) match->BeginGame();
     };
+    return {&manager,
+            &canvas,
+            &zoneImage.gameObject(),
+            &pad,
+            &fire.gameObject(),
+            {small.first, &small.second->gameObject(), fast.first, &fast.second->gameObject(), big.first,
+             &big.second->gameObject(), armored.first, &armored.second->gameObject()}};
 }
 
 }  // namespace vexmoor

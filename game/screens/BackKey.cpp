@@ -48,12 +48,14 @@ void AndroidBackKeyManager::Update() {
 
 void BackKeyButtonHandler::Start() {
     closeButton = GetComponent<engine::Button>();
-    AndroidBackKeyManager::AddState(std::make_shared<BackKeyStackItem>(BackKeyStackItem{closeButton, hasEventListener}));
+    AndroidBackKeyManager::AddState(
+        std::make_shared<BackKeyStackItem>(BackKeyStackItem{closeButton, hasEventListener}));
 }
 
 void BackKeyButtonHandler::OnEnable() {
     if (!closeButton) return;  // the first enabling comes before Start knows the button
-    AndroidBackKeyManager::AddState(std::make_shared<BackKeyStackItem>(BackKeyStackItem{closeButton, hasEventListener}));
+    AndroidBackKeyManager::AddState(
+        std::make_shared<BackKeyStackItem>(BackKeyStackItem{closeButton, hasEventListener}));
 }
 
 void QuitOnEscapeOrBack::Update() {

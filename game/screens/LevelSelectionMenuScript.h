@@ -37,7 +37,8 @@ public:
     static constexpr int kLockChild = 0, kBadgeRowChild = 1, kLockedOverlayChild = 2, kNumberChild = 3;
 
     engine::Ref<engine::GameObject> Page0, LevelSelectionScrollRect;
-    std::shared_ptr<const engine::Sprite> SelectedImage, DeselectedImage, BadgeEnabledImage, BadgeDisabledImage;
+    std::shared_ptr<const engine::Sprite> SelectedImage, DeselectedImage, BadgeEnabledImage,
+        BadgeDisabledImage;
     std::vector<engine::Ref<engine::Image>> PageIndicator;
     int PageCounter = 0;
     int CurrentPageNumber = -1;

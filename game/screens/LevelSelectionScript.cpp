@@ -17,7 +17,8 @@ namespace {
 
 void SetSprite(const engine::Ref<engine::GameObject>& object, const std::string& path) {
     if (object)
-        if (auto* image = object->GetComponent<engine::Image>()) image->SetSprite(engine::Resources::LoadSprite(path));
+        if (auto* image = object->GetComponent<engine::Image>())
+            image->SetSprite(engine::Resources::LoadSprite(path));
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
@@ -87,7 +88,9 @@ void LevelSelectionScript::DisplayLevelUI() {
         }
         listLevelGo.emplace_back(&entry);
         try {
-            if (lvl && lvl->Number() == stage) centre = &entry;
+            if (!lvl) continue;
+            entry.SetName("LevelEntry_" + std::to_string(lvl->Number()));  // scripts find an entry by its level
+            if (lvl->Number() == stage) centre = &entry;
         } catch (const JsonValueError&) {
         }
     }
@@ -103,7 +106,8 @@ engine::Routine LevelSelectionScript::CenterOnChild(engine::Ref<engine::GameObje
     // The list runs top to bottom; a vertical position of 1 shows its top.
     for (std::size_t i = 0; i < listLevelGo.size(); ++i)
         if (listLevelGo[i].get() == target)
-            scroll->SetVerticalNormalizedPosition(1.0f - static_cast<float>(i) / static_cast<float>(listLevelGo.size() - 1));
+            scroll->SetVerticalNormalizedPosition(1.0f - static_cast<float>(i) /
+                                                             static_cast<float>(listLevelGo.size() - 1));
 }
 
 void LevelSelectionScript::LevelButtonOnTap(engine::GameObject& button) {

@@ -12,11 +12,11 @@
 #include "engine/ui/Text.h"
 #include "game/battlefield/TankLevel.h"
 #include "game/campaign/DailyMap.h"
+#include "game/device/LocalNotificationManager.h"
 #include "game/match/GameConfig.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
-#include "game/device/LocalNotificationManager.h"
 #include "game/screens/MenuScript.h"
 #include "game/screens/PlayerCard.h"
 
@@ -97,7 +97,7 @@ void MainMenuScript::DisableJoystickControl() {
 engine::Routine MainMenuScript::DailyTimer() {
     while (true) {
         const engine::LocalDateTime now = engine::Clock::LocalDate();
-        span = std::chrono::seconds(24 * 3600 - (now.hour * 3600 + now.minute * 60 + now.second));
+        span = std::chrono::seconds(DailyMap::SecondsToMidnight(now));
         if (lbl_timer) lbl_timer->text = DailyMap::CountdownText(now);
         co_await engine::WaitForSeconds{MenuScript::kCountdownSeconds};
     }
@@ -107,14 +107,16 @@ void SettingsScript::Start() {
     OnClick(m_RateUsButton, [this] { RateUsButtonTap(); });
     OnClick(m_HelpButton, [this] { HelpButtonTap(); });
     if (m_HelpScreen)
-        if (auto* tap = m_HelpScreen->GetComponent<engine::Button>()) tap->onClick.AddListener([this] { HelpScreenTap(); });
+        if (auto* tap = m_HelpScreen->GetComponent<engine::Button>())
+            tap->onClick.AddListener([this] { HelpScreenTap(); });
     OnClick(m_SoundFxButton, [this] { SoundFxButtonTap(); });
     OnClick(m_MusicButton, [this] { MusicButtonTap(); });
     OnClick(m_DPadButton, [this] { DPadButtonTap(); });
     OnClick(m_JoystickButton, [this] { JoystickButtonTap(); });
     OnClick(m_ClosedButton, [this] { ClosedButtonTap(); });
     if (lbl_BuildInfo)
-        lbl_BuildInfo->text = std::string("V-") + GameConfig::BundleVersion + ":" + GameConfig::BundleVersionCode;
+        lbl_BuildInfo->text =
+            std::string("V-") + GameConfig::BundleVersion + ":" + GameConfig::BundleVersionCode;
     if (lbl_SoundFx) lbl_SoundFx->text = PlayerProfile::SoundFX() ? "ON" : "OFF";
     if (lbl_Music) lbl_Music->text = PlayerProfile::Music() ? "ON" : "OFF";
     PlayerProfile::JoystickEnabled() ? JoystickButtonTap() : DPadButtonTap();
@@ -142,10 +144,11 @@ void SettingsScript::MusicButtonTap() {
     menu::PlayMusic(BackgroundMusic, on);
 }
 
-void SettingsScript::Tint(const engine::Ref<engine::Button>& button, const engine::Ref<engine::GameObject>& icon,
-                          engine::Color colour) {
+void SettingsScript::Tint(const engine::Ref<engine::Button>& button,
+                          const engine::Ref<engine::GameObject>& icon, engine::Color colour) {
     if (button)
-        if (auto* image = button->GetComponent<engine::Image>()) engine::tween::ColorTo(*image, colour, kTintSeconds);
+        if (auto* image = button->GetComponent<engine::Image>())
+            engine::tween::ColorTo(*image, colour, kTintSeconds);
     if (!icon) return;
     for (auto* graphic : icon->GetComponentsInChildren<engine::Graphic>(true))
         engine::tween::ColorTo(*graphic, colour, kTintSeconds);

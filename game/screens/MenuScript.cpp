@@ -19,6 +19,7 @@
 #include "game/brenlo/MessageBroker.h"
 #include "game/campaign/DailyMap.h"
 #include "game/coop/RoomService.h"
+#include "game/device/LocalNotificationManager.h"
 #include "game/match/GameConfig.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
@@ -27,7 +28,6 @@
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/PlayerCard.h"
 #include "game/screens/StageStart.h"
-#include "game/device/LocalNotificationManager.h"
 #include "net/RoomClient.h"
 
 namespace vexmoor {
@@ -118,7 +118,8 @@ void MenuScript::Start() {
     if (m_PlayerNameField) {
         m_PlayerNameField->characterLimit = static_cast<int>(PlayerCard::kMaxNameLength);
         m_PlayerNameField->SetTextWithoutNotify(PlayerProfile::PlayerName().value_or(""));
-        m_PlayerNameField->onEndEdit.AddListener([this](const std::string& typed) { PlayerNameEdited(typed); });
+        m_PlayerNameField->onEndEdit.AddListener(
+            [this](const std::string& typed) { PlayerNameEdited(typed); });
     }
 }
 
@@ -127,8 +128,9 @@ void MenuScript::ShowPlayerCard() {
     if (txt_PlayerName) txt_PlayerName->text = PlayerProfile::PlayerName().value_or("");
     if (m_Avatar)
         if (auto* image = m_Avatar->GetComponent<engine::Image>())
-            image->SetSprite(engine::Resources::LoadSprite(PlayerCard::kAvatarFolder +
-                                                           PlayerProfile::PlayerAvatar().value_or("Avatar_1")));
+            image->SetSprite(engine::Resources::LoadSprite(
+                PlayerCard::kAvatarFolder +
+                PlayerProfile::PlayerAvatar().value_or(PlayerCard::kAvatarPrefix + std::string("1"))));
 }
 
 std::string MenuScript::RandomNickname() const { return PlayerCard::RandomNickname(); }
@@ -238,7 +240,7 @@ void MenuScript::Quit() { engine::Application::Quit(); }
 engine::Routine MenuScript::DailyTimer() {
     while (true) {
         const engine::LocalDateTime now = engine::Clock::LocalDate();
-        span = std::chrono::seconds(24 * 3600 - (now.hour * 3600 + now.minute * 60 + now.second));
+        span = std::chrono::seconds(DailyMap::SecondsToMidnight(now));
         SetText(Timer_text, DailyMap::CountdownText(now));
         co_await engine::WaitForSecondsRealtime{kCountdownSeconds};
     }
@@ -253,8 +255,8 @@ void MenuScript::Open(engine::GameObject& panel, bool vertical) {
         if (!p) return;
         auto& rect = engine::ui::RectOf(*p);
         const engine::Vector2 at = rect.anchoredPosition;
-        engine::tween::AnchoredPositionTo(rect, vertical ? engine::Vector2{at.x, 0} : engine::Vector2{0, at.y},
-                                          kSlideSeconds)
+        engine::tween::AnchoredPositionTo(
+            rect, vertical ? engine::Vector2{at.x, 0} : engine::Vector2{0, at.y}, kSlideSeconds)
             .SetEase(engine::Ease::Linear);
     };
     if (!overlay) return slide();
@@ -270,10 +272,10 @@ void MenuScript::Close(engine::GameObject& panel, bool vertical) {
     const engine::Vector2 at = rect.anchoredPosition;
     engine::Ref<engine::GameObject> target(&panel);
     engine::Ref<engine::GameObject> overlay = OverlayImageRef;
-    engine::tween::AnchoredPositionTo(rect,
-                                      vertical ? engine::Vector2{at.x, kSettingsHiddenY}
-                                               : engine::Vector2{kLevelSelectionHiddenX, at.y},
-                                      kSlideSeconds)
+    engine::tween::AnchoredPositionTo(
+        rect,
+        vertical ? engine::Vector2{at.x, kSettingsHiddenY} : engine::Vector2{kLevelSelectionHiddenX, at.y},
+        kSlideSeconds)
         .SetEase(engine::Ease::Linear)
         .OnComplete([target, overlay] {
             if (engine::GameObject* p = target.get()) p->SetActive(false);
@@ -281,9 +283,11 @@ void MenuScript::Close(engine::GameObject& panel, bool vertical) {
             if (!o) return;
             auto* image = o->GetComponent<engine::Image>();
             if (!image) return o->SetActive(false);
-            engine::tween::FadeTo(*image, 0, kFadeSeconds).SetEase(engine::Ease::Linear).OnComplete([overlay] {
-                if (engine::GameObject* g = overlay.get()) g->SetActive(false);
-            });
+            engine::tween::FadeTo(*image, 0, kFadeSeconds)
+                .SetEase(engine::Ease::Linear)
+                .OnComplete([overlay] {
+                    if (engine::GameObject* g = overlay.get()) g->SetActive(false);
+                });
         });
 }
 

@@ -36,12 +36,13 @@ public:
     engine::Ref<engine::GameObject> m_Avatar;
     engine::Ref<engine::Text> txt_PlayerName, txt_PlayerLevel;
     int PlayerLevel = 0;
-    engine::Ref<engine::GameObject> VibrationOnButtonRef, VibrationOffButtonRef, MusicOnButtonRef, MusicOffButtonRef,
-        SoundOnButtonRef, SoundOffButtonRef;
+    engine::Ref<engine::GameObject> VibrationOnButtonRef, VibrationOffButtonRef, MusicOnButtonRef,
+        MusicOffButtonRef, SoundOnButtonRef, SoundOffButtonRef;
     engine::Ref<engine::GameObject> BackgroundMusic;
     engine::Ref<engine::GameObject> Timer_text, objective, reward, daily_level_name;
     std::chrono::seconds span{0};
-    engine::Ref<engine::GameObject> MenuPanel, OverlayImageRef, MenuCanvas, ControllerTutorialPanel, mission_visuals;
+    engine::Ref<engine::GameObject> MenuPanel, OverlayImageRef, MenuCanvas, ControllerTutorialPanel,
+        mission_visuals;
     engine::Ref<engine::Text> XPText, CointText;
     int daily_level = 0;
     std::shared_ptr<TankLevel> tankLevel;

@@ -27,7 +27,8 @@ const std::vector<std::string>& LoadedNames() {
         for (const std::string& n : BaseModel(Util::NickNamesJson()).GetStringList(PlayerCard::kNamesKey))
             if (auto safe = PlayerCard::SafePlayerName(n)) names->push_back(*safe);
     } catch (const std::exception& e) {
-        engine::Log::Error("[MenuScript] {}: {}: {}", PlayerCard::kNickNamesFile, PlayerCard::kNamesKey, e.what());
+        engine::Log::Error("[MenuScript] {}: {}: {}", PlayerCard::kNickNamesFile, PlayerCard::kNamesKey,
+                           e.what());
     }
     if (names->empty()) engine::Log::Error("[MenuScript] {} holds no names", PlayerCard::kNickNamesFile);
     return *names;
@@ -36,7 +37,11 @@ const std::vector<std::string>& LoadedNames() {
 // Length in bytes of the UTF-8 sequence starting at s[i]; 0 when it is broken.
 std::size_t SequenceLength(const std::string& s, std::size_t i) {
     const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+    std::size_t n = lead < 0x80           ? 1
+                    : (lead >> 5) == 0x6  ? 2
+                    : (lead >> 4) == 0xe  ? 3
+                    : (lead >> 3) == 0x1e ? 4
+                                          : 0;
     if (n == 0 || i + n > s.size()) return 0;
     for (std::size_t k = 1; k < n; ++k)
         if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return 0;
@@ -49,11 +54,15 @@ std::string PlayerCard::RandomNickname() {
     const int r = engine::Random::Range(0, kNicknameNumberLimit);
     const auto& names = LoadedNames();
     const std::string stem =
-        names.empty() ? std::string("Player") : names[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
+        names.empty()
+            ? std::string(kFallbackStem)
+            : names[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
     return stem + std::to_string(r);
 }
 
-std::string PlayerCard::RandomAvatar() { return kAvatarPrefix + std::to_string(engine::Random::Range(1, kAvatarCount + 1)); }
+std::string PlayerCard::RandomAvatar() {
+    return kAvatarPrefix + std::to_string(engine::Random::Range(1, kAvatarCount + 1));
+}
 
 void PlayerCard::EnsureIdentity() {
     if (PlayerProfile::PlayerName()) return;
@@ -92,7 +101,8 @@ std::optional<std::string> PlayerCard::SafePlayerName(const std::string& typed) 
         }
         i += n;
     }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
     if (out.empty()) return std::nullopt;
     return out;
 }

@@ -11,7 +11,8 @@ class PlayerCard {
 public:
     static constexpr const char* kNickNamesFile = "NickNames.json";
     static constexpr const char* kNamesKey = "Names";
-    static constexpr int kNicknameNumberLimit = 998;  // a nickname ends in 0..997
+    static constexpr int kNicknameNumberLimit = 998;        // a nickname ends in 0..997
+    static constexpr const char* kFallbackStem = "Player";  // when the file gives no names
     static constexpr int kAvatarCount = 3;
     static constexpr const char* kAvatarPrefix = "Avatar_";
     static constexpr const char* kAvatarFolder = "AVATAR/";

@@ -13,7 +13,8 @@ namespace vexmoor {
 
 namespace {
 void MarkFromSelection(bool fromSelection) {
-    if (MasterTracker* tracker = MasterTracker::instance.get()) tracker->LoadedFromLevelSelection = fromSelection;
+    if (MasterTracker* tracker = MasterTracker::instance.get())
+        tracker->LoadedFromLevelSelection = fromSelection;
 }
 }  // namespace
 

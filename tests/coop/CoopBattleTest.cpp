@@ -392,8 +392,6 @@ namespace {
 TEST(CoopBattle, PowerUpDropsComeOnlyFromTheMasterAndAreCollectedOnceByTheCollector) {
     CoopBattle c(false);
     c.battle().UntilPlayer();
-    std::vector<std::string> used;
-    CoopMatch::instance->usePowerUp = [&](const std::string& who) { used.push_back(who); };
     GameManager& match = c.battle().match();
     auto drop = [&](net::Vec3 at, std::int32_t id) {
         c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_ActivatePowerUp",
@@ -411,12 +409,16 @@ TEST(CoopBattle, PowerUpDropsComeOnlyFromTheMasterAndAreCollectedOnceByTheCollec
     drop({2, 3, 0}, 2);
     ASSERT_TRUE(c.Until([&] { return CoopMatch::instance->dropPlaced; }));
     EXPECT_EQ(match.PowerupID, 2);
+    EXPECT_TRUE(match.PowerupRef->activeSelf());
+    // Each applied pick-up is worth points here; count them.
+    const int before = MasterTracker::PlayerScore;
     collect("Ada");  // the partner cannot collect for this device's player
     collect("Bob");
     collect("Bob");
     c.Settle();
-    EXPECT_EQ(used, std::vector<std::string>{"Bob"});
+    EXPECT_EQ(MasterTracker::PlayerScore - before, GameManager::kPowerupPoints) << "applied once";
     EXPECT_FALSE(CoopMatch::instance->dropPlaced);
+    EXPECT_FALSE(match.PowerupRef->activeSelf());
 }
 
 }  // namespace

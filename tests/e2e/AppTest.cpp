@@ -51,6 +51,15 @@ protected:
         return path.string();
     }
 
+    // A script for a player past the first launch, whom the menu keeps (a first launch goes to the tutorial).
+    Outcome ReturningPlayerScript(const std::string& text, std::vector<std::string> extra = {}) {
+        const auto open = text.find('[');
+        return Script(text.substr(0, open + 1) + kReturningPlayer + text.substr(open + 1), std::move(extra));
+    }
+    static constexpr const char* kReturningPlayer =
+        R"({"cmd": "profile", "key": "first_time", "value": false},
+           {"cmd": "profile", "key": "non_first_time", "value": true},)";
+
     Outcome Script(const std::string& text, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--headless", "--data-dir", dataDir().string(), "--script",
                                          WriteScript(text)};
@@ -134,7 +143,7 @@ constexpr const char* kPlay = R"([
     {"cmd": "frames", "n": 100000}])";
 
 TEST_F(App, AScriptedRunPrintsOneSnapshotPerLineAndNothingElse) {
-    const Outcome run = Script(kPlay, {"--dev"});
+    const Outcome run = ReturningPlayerScript(kPlay, {"--dev"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     ASSERT_EQ(run.lines.size(), 3u) << run.errors;
     const long expectedFrames[] = {30, 40, 100};
@@ -159,9 +168,9 @@ TEST_F(App, AScriptedRunPrintsOneSnapshotPerLineAndNothingElse) {
 }
 
 TEST_F(App, TheSameSeedAndScriptGiveTheSameSnapshots) {
-    const Outcome first = Script(kPlay);
+    const Outcome first = ReturningPlayerScript(kPlay);
     fs::remove_all(dataDir());  // the same data folder as well: the first run saved a profile
-    const Outcome second = Script(kPlay);
+    const Outcome second = ReturningPlayerScript(kPlay);
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_EQ(first.lines, second.lines);
 }
@@ -193,8 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "script command 0 (teleport): unknown command"},
         Failing{"not JSON", "[{", 2, "script: not valid JSON"},
         Failing{
-            "until times out", R"([{"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 0.5}])", 3,
-            "script command 0 (until): 'scene == 'TankScene'' still false after 0.5 s (scene = \"Menu\")"},
+            "until times out",
+            R"([{"cmd": "profile", "key": "first_time", "value": false},
+                {"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 0.5}])",
+            3, "script command 1 (until): 'scene == 'TankScene'' still false after 0.5 s (scene = \"Menu\")"},
         Failing{"tap on no button",
                 R"([{"cmd": "frames", "n": 1}, {"cmd": "tap", "object": "m_NoSuchButton"}])", 2,
                 "script command 1 (tap): no active interactable button named 'm_NoSuchButton'"},
@@ -272,8 +283,9 @@ TEST_F(App, TheDataFolderDefaultsToTheUsersDataHome) {
 }  // namespace
 
 TEST_F(App, TheMenuShowsItsTitleAndAScriptCanPressPlay) {
-    const Outcome run = Script(R"([{"cmd": "frames", "n": 2}, {"cmd": "snapshot"}, {"cmd": "tap", "object": "PlayButton"},
-                                   {"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 1}, {"cmd": "snapshot"}])");
+    const Outcome run = ReturningPlayerScript(
+        R"([{"cmd": "frames", "n": 2}, {"cmd": "snapshot"}, {"cmd": "tap", "object": "PlayButton"},
+            {"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 1}, {"cmd": "snapshot"}])");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     ASSERT_EQ(run.lines.size(), 2u);
     const json menu = json::parse(run.lines[0]);
@@ -282,6 +294,22 @@ TEST_F(App, TheMenuShowsItsTitleAndAScriptCanPressPlay) {
     EXPECT_NE(std::find(buttons.begin(), buttons.end(), "PlayButton"), buttons.end()) << buttons;
     EXPECT_NE(menu["ui"].dump().find("VEXMOOR"), std::string::npos);
     EXPECT_EQ(json::parse(run.lines[1])["scene"], "TankScene");
+}
+
+TEST_F(App, AFirstLaunchGoesToTheTutorialAndTheEditorFlagToTheEditor) {
+    const std::string snapshot = R"([{"cmd": "frames", "n": 3}, {"cmd": "snapshot"}])";
+    const Outcome first = Script(snapshot);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    const json tutorial = json::parse(first.lines.at(0));
+    EXPECT_EQ(tutorial["scene"], "DummyLevel");
+    EXPECT_EQ(tutorial["match"]["level_type"], "tutorial");
+    EXPECT_NE(tutorial["ui"].dump().find("MOVE YOUR TANK WITH JOYSTICK"), std::string::npos);
+
+    const Outcome editor = ReturningPlayerScript(snapshot, {"--editor"});
+    ASSERT_EQ(editor.exitCode, 0) << editor.errors;
+    const json screen = json::parse(editor.lines.at(0));
+    EXPECT_EQ(screen["scene"], "LevelEditor");
+    EXPECT_NE(screen["ui"].dump().find("LEVEL EDITOR"), std::string::npos);
 }
 
 TEST_F(App, AScreenshotFlagWritesAPicture) {
@@ -297,7 +325,7 @@ TEST_F(App, AScreenshotFlagWritesAPicture) {
 }
 
 TEST_F(App, ProfileAndStateCommandsWriteThroughTheGameAndShowInSnapshots) {
-    const Outcome run = Script(R"([
+    const Outcome run = ReturningPlayerScript(R"([
         {"cmd": "profile", "key": "player_coins", "value": 500},
         {"cmd": "profile", "key": "music", "value": false},
         {"cmd": "profile", "key": "LevelStars_3", "value": 2},
@@ -347,7 +375,8 @@ constexpr const char* kBattle = R"([
 
 // The cell (x, y) of a snapshot's tile rows: the top row (y = 11) first, each row from x = -14.
 char TileAt(const json& snapshot, int x, int y) {
-    return snapshot["tiles"][static_cast<std::size_t>(11 - y)].get<std::string>()[static_cast<std::size_t>(x + 14)];
+    return snapshot["tiles"][static_cast<std::size_t>(11 - y)]
+        .get<std::string>()[static_cast<std::size_t>(x + 14)];
 }
 
 const json* ObjectNamed(const json& snapshot, const std::string& tag) {
@@ -390,6 +419,76 @@ TEST_F(App, AScriptedStageDrivesIntoTheBaseWallAndShootsThroughIt) {
     EXPECT_EQ(shot["match"]["lives"], 3);
 }
 
+// Three open stages of one Grunt each, as a writable copy of the roster in the data folder.
+std::string OpenStages() {
+    std::string empty;
+    for (int i = 0; i < 26 * 26; ++i)
+        empty += i ? ",0" : "0";
+    std::string records;
+    for (const char* id : {"0", "1", "2"}) {
+        if (!records.empty()) records += ",";
+        records +=
+            std::string(R"({"Id": ")") + id + R"(", "name": "Open", "LevelData": ")" + empty +
+            R"(", "GruntTanks": {"campaign": 1}, "RunnerTanks": {"campaign": 0}, "SlyTanks": {"campaign": 0},
+                   "BrawlerTanks": {"campaign": 0}, "SpawnOrder": "0", "LevelXP": "10"})";
+    }
+    return R"({"TankLevels": [)" + records + "]}";
+}
+
+// The player's tank drives to the left edge and up the column under the first enemy spawn point, fires up
+// it while the Grunt comes down, and once the stage is cleared drives up along the edge and right into the
+// gate.
+std::string ClearAndLeave() {
+    std::string volley;
+    for (int i = 0; i < 20; ++i)
+        volley += R"({"cmd": "keys", "down": ["Space"], "frames": 1}, {"cmd": "frames", "n": 11},)";
+    return std::string(R"([
+    {"cmd": "seed", "value": 5},
+    {"cmd": "state", "type": "campaign", "level": 1, "lives": 3, "score": 0},
+    {"cmd": "scene", "name": "TankScene"},
+    {"cmd": "until", "expr": "match.is_game_on == true", "seconds": 1},
+    {"cmd": "seconds", "n": 1.5},
+    {"cmd": "keys", "down": ["Left"], "frames": 240},
+    {"cmd": "keys", "down": ["Up"], "frames": 60},
+    {"cmd": "until", "expr": "match.active_enemies >= 1", "seconds": 10},)") +
+           volley + R"(
+    {"cmd": "until", "expr": "match.active_enemies == 0 && match.enemies_left.Small == 0", "seconds": 5},
+    {"cmd": "until", "expr": "text ~ 'Stage Cleared'", "seconds": 6},
+    {"cmd": "snapshot"},
+    {"cmd": "keys", "down": ["Up"], "frames": 480},
+    {"cmd": "keys", "down": ["Right"], "frames": 360},
+    {"cmd": "until", "expr": "match.enemies_left.Small == 1", "seconds": 5},
+    {"cmd": "seconds", "n": 2},
+    {"cmd": "snapshot"},
+    {"cmd": "quit"}])";
+}
+
+TEST_F(App, AScriptedStageIsClearedAndTheGateLeadsIntoTheNextWithTheProgressSaved) {
+    fs::create_directories(dataDir());
+    std::ofstream(dataDir() / "TankLevels.json") << OpenStages();
+    const Outcome run = Script(ClearAndLeave());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 2u) << run.errors;
+    const json cleared = json::parse(run.lines[0]);
+    EXPECT_EQ(cleared["match"]["current_level"], 1);
+    EXPECT_EQ(cleared["match"]["active_enemies"], 0);
+    const json next = json::parse(run.lines[1]);
+    // The chapters layer names the next level: with the chapter entered from a saved stage rather than
+    // started, that is the chapter's first level again.
+    EXPECT_EQ(next["match"]["current_level"], 1);
+    EXPECT_EQ(next["match"]["is_game_on"], true);
+    EXPECT_EQ(next["match"]["stage_result"], nullptr);
+    EXPECT_NE(ObjectNamed(next, "Player"), nullptr) << "the next stage's tank dropped in";
+
+    // A new process reads what the stage end saved.
+    const Outcome again = Script(R"([{"cmd": "frames", "n": 1}, {"cmd": "snapshot"}])");
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    const json saved = json::parse(again.lines.at(0));
+    EXPECT_EQ(saved["profile"]["level_number"], 1);
+    // One Grunt of one: the streak passes every threshold.
+    EXPECT_EQ(saved["profile"]["LevelStars_1"], 3);
+}
+
 namespace {
 
 bool HasButton(const json& snapshot, const std::string& name) {
@@ -399,8 +498,9 @@ bool HasButton(const json& snapshot, const std::string& name) {
 
 }  // namespace
 
-TEST_F(App, AFirstStartGoesFromTheMenuToPlayAndTheFirstStage) {
-    const Outcome run = Script(R"([
+// The launch after the tutorial: the menu, Play, and the campaign's first stage.
+TEST_F(App, AfterTheFirstLaunchPlayGoesFromTheMenuToTheFirstStage) {
+    const Outcome run = ReturningPlayerScript(R"([
         {"cmd": "seed", "value": 2},
         {"cmd": "date", "value": "2026-12-22T18:00:00"},
         {"cmd": "frames", "n": 3},

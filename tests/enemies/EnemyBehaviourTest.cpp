@@ -192,5 +192,38 @@ TEST_F(EnemyBehaviour, InCoopOnlyAChangeOfDirectionIsSentAndOnlyForTheOwnersTank
     EXPECT_EQ(ai.CurrentDirection(), D::Up);
 }
 
+TEST_F(EnemyBehaviour, RememberedDirectionsHoldTheCourseUntilABlockClearsThem) {
+    SmartAI& ai = Enemy("GruntTank", {0, 4, 0});
+    EnemyAI::HoldStillForTests = true;  // the test makes each decision itself
+    ai.StopAllCoroutines();             // its first step down is cut short: back on the vertex
+    ai.transform().SetPosition({0, 4, 0});
+    ai.MoveToDirection(D::Up);
+    ai.LastMovedDirections = {D::Left, D::Right, D::Up, D::Down};
+    for (int i = 0; i < 20; ++i) {
+        ai.RandomDirection();
+        ASSERT_EQ(ai.CurrentDirection(), D::Up) << "a remembered draw leaves the direction in force";
+    }
+    // Facing steel with more than one direction remembered: the list is cleared and a free way taken.
+    f.Paint({0, 5}, MapGenerator::kSteel);
+    f.Paint({-1, 5}, MapGenerator::kSteel);
+    ai.LastMovedDirections = {D::Left, D::Right};
+    EnemyAI::HoldStillForTests = false;
+    ai.isMoving = false;
+    ai.FixedUpdate();
+    EXPECT_NE(ai.CurrentDirection(), D::Up);
+    EXPECT_EQ(ai.LastMovedDirections, std::vector<D>{ai.CurrentDirection()});
+}
+
+TEST_F(EnemyBehaviour, AFreezeCancelsTheFireTimerAndTheReleaseDoesNotRestartIt) {
+    SmartAI& ai = Enemy("GruntTank", {0, 4, 0});
+    ASSERT_TRUE(ai.IsInvoking(&EnemyAI::FireAtWill));
+    ai.ToFreezeTank();
+    EXPECT_FALSE(ai.IsInvoking(&EnemyAI::FireAtWill));
+    ai.ToUnfreezeTank();
+    EXPECT_FALSE(ai.IsInvoking(&EnemyAI::FireAtWill));
+    EXPECT_FALSE(ai.Freezing);
+    EXPECT_FALSE(ai.isMoving);
+}
+
 }  // namespace
 }  // namespace vexmoor

@@ -20,6 +20,8 @@
 #include "game/match/StateManager.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/LevelEnd.h"
+#include "game/screens/ReviewedPopupScript.h"
 #include "support/BattleFixture.h"
 
 using namespace vexmoor;
@@ -62,6 +64,11 @@ protected:
     BattleFixture b;
     PlayeMovement& tank;
 };
+
+// The attempt has used its revive offers, so a loss ends the stage at once.
+void NoReviveOffersLeft(GameManager& m) {
+    m.reviewedPopupScript->DeathCount = m.reviewedPopupScript->iMaxTimeToShow;
+}
 
 class NoRing : public Combat {
 protected:
@@ -175,6 +182,7 @@ TEST_F(Combat, AnEnemyShellDestroysTheTankAndTheNextOneComesWithItsShield) {
 
 TEST_F(Combat, LivesRunDownAndTheLastDestructionEndsTheStage) {
     GameManager& m = b.match();
+    NoReviveOffersLeft(b.match());
     auto destroy = [&] {
         PlayeMovement& current = b.UntilPlayer();
         current.DisableShield();
@@ -199,7 +207,8 @@ TEST_F(Combat, LivesRunDownAndTheLastDestructionEndsTheStage) {
     EXPECT_FALSE(m.isGameOn);
     ASSERT_TRUE(m.StageResult.has_value());
     EXPECT_FALSE(*m.StageResult);
-    EXPECT_EQ(MasterTracker::PlayerLives, 0);
+    ASSERT_TRUE(LevelEnd::instance);
+    EXPECT_TRUE(LevelEnd::instance->LevelCompletedMenu->activeInHierarchy()) << "the defeat screen";
     b.t().Seconds(2);
     EXPECT_EQ(b.player(), nullptr) << "no tank after the last one";
 }
@@ -218,6 +227,7 @@ TEST(Tutorial, RespawnsAfterEveryDestructionWhileLivesFallBelowOne) {
 }
 
 TEST_F(NoRing, AShellOnTheEagleLosesTheStageOnceAndIsFreed) {
+    NoReviveOffersLeft(b.match());
     b.device.vibrator.pulses.clear();
     int ends = 0;
     GameManager::onLevelCompleted = [&](bool cleared) {
@@ -240,6 +250,7 @@ TEST_F(NoRing, AShellOnTheEagleLosesTheStageOnceAndIsFreed) {
 }
 
 TEST_F(NoRing, ThePlayersOwnShellDestroysTheBaseToo) {
+    NoReviveOffersLeft(b.match());
     b.Place(tank, {-1, -9, 0});
     tank.LookAtDirection(TargetDirection::Down);
     FireAndSettle();

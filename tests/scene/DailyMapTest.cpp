@@ -55,7 +55,8 @@ TEST_F(DailyMapTest, AStartSetsTheDailyStageAndRecordsTheStartTime) {
     EXPECT_EQ(StateManager::level_id, "4");
     EXPECT_EQ(MasterTracker::PlayerLives, 3);
     EXPECT_EQ(MasterTracker::PlayerScore, 0);
-    EXPECT_EQ(PlayerProfile::LastDailyPlayed(), std::to_string(Clock::ToEpochSeconds(At("2026-03-04T10:00:05"))));
+    EXPECT_EQ(PlayerProfile::LastDailyPlayed(),
+              std::to_string(Clock::ToEpochSeconds(At("2026-03-04T10:00:05"))));
     EXPECT_TRUE(t.engine().scenes().hasPendingLoad()) << "the battle scene is on its way";
 }
 
@@ -101,7 +102,8 @@ TEST_F(DailyMapTest, ANewPlayerIsPaidOnceAndOnlyForADailyStage) {
     // Started again and left without clearing: the start still moves, the flag stays.
     StartAt("2026-03-05T08:00:00");
     EXPECT_TRUE(PlayerProfile::DailyPlayed());
-    EXPECT_EQ(PlayerProfile::LastDailyPlayed(), std::to_string(Clock::ToEpochSeconds(At("2026-03-05T08:00:00"))));
+    EXPECT_EQ(PlayerProfile::LastDailyPlayed(),
+              std::to_string(Clock::ToEpochSeconds(At("2026-03-05T08:00:00"))));
 }
 
 TEST_F(DailyMapTest, AStoredStartThatIsNotANumberIsReadAsNever) {

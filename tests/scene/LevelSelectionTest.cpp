@@ -57,8 +57,12 @@ public:
     ButtonView At(int slot) {
         engine::Button& b = *script_->ButtonArray.at(static_cast<std::size_t>(slot));
         engine::Transform& t = b.transform();
-        ButtonView v{b.gameObject().activeSelf(), b.interactable, t.GetChild(0)->gameObject().activeSelf(),
-                     t.GetChild(1)->gameObject().activeSelf(), b.GetComponent<ButtonProperties>()->LevelNumber, 0};
+        ButtonView v{b.gameObject().activeSelf(),
+                     b.interactable,
+                     t.GetChild(0)->gameObject().activeSelf(),
+                     t.GetChild(1)->gameObject().activeSelf(),
+                     b.GetComponent<ButtonProperties>()->LevelNumber,
+                     0};
         for (int s = 0; s < 3; ++s)
             if (t.GetChild(1)->GetChild(s)->gameObject().GetComponent<engine::Image>()->sprite() ==
                 script_->BadgeEnabledImage)
@@ -160,7 +164,8 @@ TEST(LevelGrid, PagesReachTheLastLevelForEveryRosterCount) {
             EXPECT_EQ(grid.ShownLevels(), c.pages[p]);
             grid.script().NextPage();
         }
-        EXPECT_EQ(grid.script().CurrentPageNumber, static_cast<int>(c.pages.size()) - 1) << "no page past the last";
+        EXPECT_EQ(grid.script().CurrentPageNumber, static_cast<int>(c.pages.size()) - 1)
+            << "no page past the last";
         // Back to the first page and forward again: every page shows what it showed before.
         for (std::size_t p = c.pages.size(); p-- > 0;) {
             EXPECT_EQ(grid.ShownLevels(), c.pages[p]);
@@ -175,7 +180,8 @@ TEST(LevelGrid, PagesReachTheLastLevelForEveryRosterCount) {
 }
 
 TEST(LevelGrid, TheLastPageHoldsTheLastLevel) {
-    for (const auto& [rosters, last] : std::vector<std::pair<int, int>>{{0, -1}, {1, -1}, {2, 0}, {11, 0}, {12, 1}, {31, 2}, {46, 4}})
+    for (const auto& [rosters, last] :
+         std::vector<std::pair<int, int>>{{0, -1}, {1, -1}, {2, 0}, {11, 0}, {12, 1}, {31, 2}, {46, 4}})
         EXPECT_EQ(LevelSelectionMenuScript::LastPage(rosters), last) << rosters;
 }
 
@@ -205,7 +211,8 @@ TEST(LevelGrid, PlayStartsTheChapterAtItsFirstLevelAndUnlockAllAndResetMoveTheSt
 TEST(LevelList, EachEntryShowsItsLockItsPictureAndItsStars) {
     MenuFixture m([] {
         Returning();
-        std::ofstream(engine::Application::persistentDataPath() + "/GameSettings.json") << R"({"menu_variant": "classic"})";
+        std::ofstream(engine::Application::persistentDataPath() + "/GameSettings.json")
+            << R"({"menu_variant": "classic"})";
         PlayerProfile::StageNumber(2);
         PlayerProfile::SetStarForLevelNumber(2, 1);
     });
@@ -215,7 +222,8 @@ TEST(LevelList, EachEntryShowsItsLockItsPictureAndItsStars) {
     for (auto* s : engine::FindObjectsOfType<LevelScript>(true))
         entries.push_back(s);
     ASSERT_EQ(entries.size(), 45u);
-    std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->level->Number() < b->level->Number(); });
+    std::sort(entries.begin(), entries.end(),
+              [](auto* a, auto* b) { return a->level->Number() < b->level->Number(); });
     auto stars = [](LevelScript* e) {
         int n = 0;
         for (const auto& s : e->listStarts)
@@ -232,11 +240,11 @@ TEST(LevelList, EachEntryShowsItsLockItsPictureAndItsStars) {
     EXPECT_EQ(entries[2]->lbl_LevelName->text, entries[2]->level->Name());
     EXPECT_NE(entries[2]->m_LevelBg->GetComponent<engine::Image>()->sprite(), nullptr);
 
+    EXPECT_FALSE(m.Tap("LevelEntry_3")) << "a locked entry takes no taps";
     entries[2]->LevelOnTap();
     m.t().Frame();
     EXPECT_EQ(m.scene(), "Menu") << "a locked entry does nothing";
-    entries[1]->LevelOnTap();
-    m.t().Frame();
+    EXPECT_TRUE(m.Tap("LevelEntry_2"));
     EXPECT_EQ(m.scene(), "TankScene");
     EXPECT_EQ(MasterTracker::LevelNumber, 2);
     EXPECT_TRUE(MasterTracker::instance->LoadedFromLevelSelection);

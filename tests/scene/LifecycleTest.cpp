@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,37 @@ TEST(Lifecycle, DestroyDuringIterationIsDeferredAndRefsGoNull) {
     EXPECT_EQ(t.scene().Find("Child"), nullptr);
 }
 
+TEST(Lifecycle, AnObjectDestroyedFromOnDestroyIsStillDisabledBeforeItGoes) {
+    // A gun that takes its separate shell with it, as a tank does: the shell must get its OnDisable (where
+    // a body or collider unregisters) before it is freed.
+    class TakesPartnerAlong : public Component {
+    public:
+        Ref<GameObject> partner;
+        void OnDestroy() override {
+            if (partner) Destroy(*partner);
+        }
+    };
+    calls.clear();
+    Ref<GameObject> owner, partner;
+    TestEngine t([&](Scene& s) {
+        auto& o = s.CreateGameObject("Owner");
+        auto& p = s.CreateGameObject("Partner");
+        p.AddComponent<Recorder>().label = "partner";
+        o.AddComponent<TakesPartnerAlong>().partner = &p;
+        owner = &o;
+        partner = &p;
+    });
+    t.Frame();
+    calls.clear();
+    Destroy(*owner);
+    t.Frame();
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(partner, nullptr);
+    std::erase_if(
+        calls, [](const std::string& c) { return !c.ends_with("OnDisable") && !c.ends_with("OnDestroy"); });
+    EXPECT_EQ(calls, (std::vector<std::string>{"partner.OnDisable", "partner.OnDestroy"}));
+}
+
 TEST(Lifecycle, DelayedDestroyWaitsForScaledTime) {
     Ref<GameObject> doomed;
     TestEngine t([&](Scene& s) { doomed = &s.CreateGameObject("Doomed"); });
@@ -167,4 +199,34 @@ TEST(Lifecycle, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front().find("Thrower.Update threw: boom"), std::string::npos) << lines.front();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "after.Update"), calls.end());
+}
+
+namespace {
+// Destroys another object from its own OnDestroy, as a weapon takes its pooled shell with it.
+class TakesPartnerAlong : public Component {
+public:
+    Ref<GameObject> partner;
+    void OnDestroy() override {
+        if (partner) Destroy(*partner);
+    }
+};
+}  // namespace
+
+TEST(Lifecycle, AnObjectDestroyedFromOnDestroyStillGetsItsOwnCallbacks) {
+    Ref<GameObject> owner, partner;
+    TestEngine t([&](Scene& s) {
+        owner = &s.CreateGameObject("Owner");
+        auto& p = s.CreateGameObject("Partner");
+        p.AddComponent<Recorder>().label = "partner";
+        partner = &p;
+        owner->AddComponent<TakesPartnerAlong>().partner = partner;
+    });
+    t.Frame();
+    calls.clear();
+    Destroy(*owner);
+    t.Frame();
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(partner, nullptr);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "partner.OnDisable"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "partner.OnDestroy"), 1);
 }

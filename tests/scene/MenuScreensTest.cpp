@@ -28,7 +28,8 @@ void Returning() {
 
 void Classic() {
     Returning();
-    std::ofstream(engine::Application::persistentDataPath() + "/GameSettings.json") << R"({"menu_variant": "classic"})";
+    std::ofstream(engine::Application::persistentDataPath() + "/GameSettings.json")
+        << R"({"menu_variant": "classic"})";
 }
 
 std::string TextOf(MenuFixture& m, const std::string& name) {
@@ -38,6 +39,7 @@ std::string TextOf(MenuFixture& m, const std::string& name) {
 }
 
 TEST(MenuStart, AFirstStartStaysOnTheMenuUntilThereIsATutorialAndSchedulesNothing) {
+    MenuScript::SendToTutorial = {};  // a build without the tutorial
     MenuFixture m;
     EXPECT_EQ(m.scene(), "Menu");
     EXPECT_FALSE(PlayerProfile::FirstTimeUser());
@@ -60,6 +62,30 @@ TEST(MenuStart, TheTutorialHookTakesAFirstTimePlayer) {
         EXPECT_TRUE(PlayerProfile::NonFirsttimeUser());
     }
     MenuScript::SendToTutorial = {};
+}
+
+TEST(MenuStart, TheSettingsFileChoosesTheLayout) {
+    struct Case {
+        const char* settings;  // a data-folder copy of GameSettings.json; null: the shipped file
+        const char* script;    // the object that tells the layouts apart
+        bool complains;
+    };
+    const Case cases[] = {{nullptr, "MenuScript", false},
+                          {R"({"menu_variant": "classic"})", "MainMenuScript", false},
+                          {R"({"menu_variant": "panels"})", "MenuScript", false},
+                          {R"({"menu_variant": "fancy"})", "MenuScript", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "shipped");
+        test::LogCapture log;
+        MenuFixture m([&] {
+            Returning();
+            if (c.settings)
+                std::ofstream(engine::Application::persistentDataPath() + "/GameSettings.json") << c.settings;
+        });
+        EXPECT_NE(m.Find(c.script), nullptr);
+        EXPECT_EQ(log.HasError({"GameSettings.json", "menu_variant", "fancy"}), c.complains)
+            << log.AllErrors();
+    }
 }
 
 TEST(MenuStart, AStoredNameStaysEvenWhenEmpty) {
@@ -97,7 +123,8 @@ TEST(MenuNotifications, EachVisitOfAReturningPlayerLeavesOneSeriesOfTen) {
     auto check = [&] {
         const auto& pending = m.device().notifications.pending;
         ASSERT_EQ(pending.size(), 10u);
-        const std::int64_t delays[] = {1800, 21600, 43200, 86400, 172800, 259200, 345600, 432000, 518400, 604800};
+        const std::int64_t delays[] = {1800,   21600,  43200,  86400,  172800,
+                                       259200, 345600, 432000, 518400, 604800};
         for (std::size_t i = 0; i < pending.size(); ++i) {
             EXPECT_EQ(pending[i].title, "Vexmoor");
             // Truncated whole seconds: a moment computed a little earlier may arrive one second short.
@@ -172,7 +199,8 @@ TEST(MenuButtons, RateShareAndCoopGoThroughTheDeviceAndTheLobby) {
     ASSERT_EQ(m.device().shareSheet.shares.size(), 1u);
     EXPECT_EQ(m.device().shareSheet.shares[0].subject, "Install and Play Vexmoor");
     EXPECT_EQ(m.device().shareSheet.shares[0].text,
-              "Hey! Can you beat my score at Vexmoor?\n\nAndroid : https://play.google.com/store/apps/details?id=com.vexmoor.game");
+              "Hey! Can you beat my score at Vexmoor?\n\nAndroid : "
+              "https://play.google.com/store/apps/details?id=com.vexmoor.game");
     m.Tap("SettingsButton");
     m.t().Seconds(1);
     m.Tap("RateButton");
@@ -300,7 +328,8 @@ TEST(ClassicSettings, SwitchesLabelsAndTheBuild) {
     m.t().Frame();
     ASSERT_EQ(m.device().shareSheet.shares.size(), 1u);
     EXPECT_EQ(m.device().shareSheet.shares[0].text,
-              "Hey! Install Vexmoor using following link\n\nAndroid : https://play.google.com/store/apps/details?id=com.vexmoor.game");
+              "Hey! Install Vexmoor using following link\n\nAndroid : "
+              "https://play.google.com/store/apps/details?id=com.vexmoor.game");
 }
 
 TEST(ClassicMenu, TheDailyCardShowsTodaysMapAndItsBeginButtonStartsIt) {
@@ -313,7 +342,6 @@ TEST(ClassicMenu, TheDailyCardShowsTodaysMapAndItsBeginButtonStartsIt) {
     EXPECT_EQ(m.scene(), "TankScene");
     EXPECT_EQ(StateManager::level_type, LevelTypes::Daily);
 }
-
 
 TEST(MenuSettings, TheNameFieldStoresASafeNameAndTheAvatarButtonCyclesAvatars) {
     MenuFixture m([] {

@@ -179,6 +179,7 @@ struct UpgradeCase {
     bool secondShell;
     int speed;
     bool steel;
+    int tankSpeedBonus = 0;  // the fourth upgrade ("Speed +2") makes the tank itself faster
 };
 
 class Upgrade : public Controls, public ::testing::WithParamInterface<UpgradeCase> {};
@@ -187,8 +188,10 @@ TEST_P(Upgrade, FollowsTheTable) {
     const UpgradeCase& c = GetParam();
     WeaponController& gun = *tank.WeaponControllerRef;
     const int baseSpeed = gun.Speed;
+    const int tankSpeed = tank.speed;
     MasterTracker::PlayerTanklevel = c.level;
     tank.LevelUP();
+    EXPECT_EQ(tank.speed, tankSpeed + c.tankSpeedBonus);
     EXPECT_EQ(gun.canonBall2 != nullptr, c.secondShell);
     EXPECT_EQ(gun.Speed, c.speed == 0 ? baseSpeed : c.speed);
     EXPECT_EQ(gun.canon->DestroySteel, c.steel);
@@ -196,13 +199,17 @@ TEST_P(Upgrade, FollowsTheTable) {
     // Buying again reuses the second shell instead of leaving one behind.
     engine::GameObject* second = gun.canonBall2.get();
     tank.LevelUP();
+    EXPECT_EQ(tank.speed, tankSpeed + c.tankSpeedBonus) << "an upgrade applies once";
     EXPECT_EQ(gun.canonBall2.get(), second);
     EXPECT_EQ(gun.canon2->DestroySteel, c.steel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Upgrade,
                          ::testing::Values(UpgradeCase{1, true, 25, false}, UpgradeCase{2, true, 25, true},
-                                           UpgradeCase{3, true, 35, true}, UpgradeCase{4, false, 0, false}));
+                                           UpgradeCase{3, true, 35, true},
+                                           // a tank that starts at level 4 has everything level 3 gives
+                                           UpgradeCase{4, true, 35, true,
+                                                       PlayeMovement::kUpgradeSpeedBonus}));
 
 TEST_F(Controls, ASecondShieldExtendsTheFirst) {
     tank.DisableShield();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Objects.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Tilemap.h"
@@ -19,6 +20,9 @@
 #include "game/prefabs/TankPrefabs.h"
 #include "game/scenes/TankScene.h"
 #include "game/scoring/EnemyScore.h"
+#include "game/screens/LevelEnd.h"
+#include "game/screens/LoadNextLevel.h"
+#include "game/screens/ScoreCalculation.h"
 #include "support/RosterFixture.h"
 
 namespace vexmoor::test {
@@ -45,12 +49,16 @@ void ResetMatchHooks() {
     WeaponController::TutorialStep = {};
     WeaponController::TutorialFired = {};
     Eagle::SetReviewHeader = {};
+    LoadNextLevel::TutorialPlayGame = {};
+    LevelEnd::ShowCoopScoreCard = {};
+    ScoreCalculation::CoopKillCount = {};
     EnemyAI::coop = {};
     EnemyAI::tutorial = {};
     EnemyAI::HoldStillForTests = false;
     EnemyScore::RPC_UpdateEnemyCount = {};
     AIController::ActivatePowerUp = {};
     MasterTracker::ResetToInitial();
+    engine::Time::timeScale = 1;
 }
 
 std::string StageLayout(const CellCodes& cells, bool ring) {
@@ -73,7 +81,7 @@ std::string StageLayout(const CellCodes& cells, bool ring) {
 }  // namespace
 
 BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType,
-                             const std::function<void(TestEngine&)>& beforeLoad) {
+                             const std::function<void(TestEngine&)>& beforeLoad, bool developer) {
     ResetMatchHooks();
     StateManager::level_type = levelType;
     RecordFields fields;
@@ -84,7 +92,7 @@ BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int lev
     data.WriteAsset("DailyLevel.json", Roster({Record(fields)}));
     MasterTracker::LevelNumber = level;
     StateManager::level_id = std::to_string(level);
-    engine_ = std::make_unique<TestEngine>();
+    engine_ = std::make_unique<TestEngine>(std::function<void(engine::Scene&)>{}, 1, developer);
     engine_->engine().scenes().Register(kTankSceneName, BuildTankScene);
     RegisterTankPrefabs(engine_->engine().prefabs());
     if (beforeLoad) beforeLoad(*engine_);

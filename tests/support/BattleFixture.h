@@ -33,10 +33,11 @@ inline int LayoutIndexOf(engine::Vector2Int c) { return (11 - c.y) * 26 + (c.x +
 // services are fakes, so vibration pulses can be read.
 class BattleFixture {
 public:
-    // `beforeLoad` runs on the new engine before the battle scene loads (co-op tests join a room there).
+    // `beforeLoad` runs on the new engine before the battle scene loads (co-op tests join a room there);
+    // `developer` runs it as with --dev.
     explicit BattleFixture(const CellCodes& cells = {}, bool withEagleRing = true, int level = 1,
                            const char* levelType = "campaign",
-                           const std::function<void(TestEngine&)>& beforeLoad = {});
+                           const std::function<void(TestEngine&)>& beforeLoad = {}, bool developer = false);
     ~BattleFixture();
 
     TestEngine& t() { return *engine_; }

@@ -8,18 +8,18 @@
 
 #include "engine/platform/AtomicFile.h"
 #include "game/battlefield/TankLevelManager.h"
-#include "game/campaign/ChapterManager.h"
-#include "game/campaign/UILevelManager.h"
-#include "game/screens/PlayerCard.h"
 #include "game/brenlo/MessageBroker.h"
 #include "game/brenlo/analytics/AnalyticsManager.h"
 #include "game/brenlo/analytics/AnalyticsSettingsManager.h"
+#include "game/campaign/ChapterManager.h"
+#include "game/campaign/UILevelManager.h"
 #include "game/data/AssetReader.h"
 #include "game/data/DataFolders.h"
 #include "game/match/GameConfig.h"
 #include "game/match/StateManager.h"
 #include "game/progress/LocalStorage.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/PlayerCard.h"
 
 namespace vexmoor::test {
 

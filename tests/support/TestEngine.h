@@ -14,7 +14,9 @@ namespace vexmoor::test {
 // test. Time moves only when the test steps it.
 class TestEngine {
 public:
-    explicit TestEngine(std::function<void(engine::Scene&)> build = {}, std::uint64_t seed = 1);
+    // `developer`: run as with --dev.
+    explicit TestEngine(std::function<void(engine::Scene&)> build = {}, std::uint64_t seed = 1,
+                        bool developer = false);
     ~TestEngine();
 
     engine::Engine& engine() { return *engine_; }

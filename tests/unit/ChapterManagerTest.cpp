@@ -48,7 +48,9 @@ struct HandOut {
 
 class ChapterManagerTest : public ::testing::Test {
 protected:
-    void Use(const std::vector<std::string>& chapters) { data.WriteAsset("Chapters.json", ChaptersFile(chapters)); }
+    void Use(const std::vector<std::string>& chapters) {
+        data.WriteAsset("Chapters.json", ChaptersFile(chapters));
+    }
     DataFixture data;
 };
 
@@ -119,13 +121,33 @@ TEST_F(ChapterManagerTest, OnlyAStartedChapterWhoseLastLevelIsClearedCompletes) 
     ChapterManager::GetNextLevelNumberToPlay();
     ChapterManager::EnterWithoutStart();
     EXPECT_FALSE(ChapterManager::UpdateChapterInfo(true));
-    EXPECT_EQ(ChapterManager::GetNextLevelNumberToPlay(), 4) << "\"next\" then starts the chapter at its first level";
+    EXPECT_EQ(ChapterManager::GetNextLevelNumberToPlay(), 4)
+        << "\"next\" then starts the chapter at its first level";
 
     // The chapter number is saved; the working list is not.
     DataFixture::RestartProcess();
     EXPECT_EQ(PlayerProfile::ChapterNumber(), 2);
     EXPECT_TRUE(PlayerProfile::LevelsInChapter.empty());
     EXPECT_FALSE(ChapterManager::UpdateChapterInfo(true));
+}
+
+TEST_F(ChapterManagerTest, NextAfterAStageEnteredWithoutAStartStartsTheChapter) {
+    Use({ChapterJson(1, 1, "1,2,3"), ChapterJson(2, 4, "4,5,6")});
+    PlayerProfile::ChapterNumber(2);
+    struct Case {
+        int cleared;
+        int next;
+    };
+    // Resumed mid-chapter: back to the chapter's first level. Cleared its first level: that one counts.
+    for (const Case c : {Case{5, 4}, Case{6, 4}, Case{4, 5}}) {
+        SCOPED_TRACE(c.cleared);
+        ChapterManager::EnterWithoutStart();
+        EXPECT_EQ(ChapterManager::NextLevelAfter(c.cleared), c.next);
+        EXPECT_TRUE(ChapterManager::ChapterStarted);
+    }
+    // A started chapter simply goes on.
+    EXPECT_EQ(ChapterManager::NextLevelAfter(5), 6);
+    EXPECT_TRUE(ChapterManager::UpdateChapterInfo(true));
 }
 
 TEST_F(ChapterManagerTest, TheLastChapterCompletesButThePlayerStaysInIt) {

@@ -9,7 +9,7 @@ namespace vexmoor {
 namespace {
 
 TEST(PlayerCard, LevelFromExperience) {
-    const std::pair<int, int> cases[] = {{0, 0}, {59, 0}, {60, 1}, {119, 1}, {120, 2}, {180, 3},
+    const std::pair<int, int> cases[] = {{0, 0},   {59, 0},  {60, 1},    {119, 1},   {120, 2}, {180, 3},
                                          {181, 3}, {240, 4}, {1000, 10}, {5000, 16}, {-5, 0}};
     for (const auto& [xp, level] : cases)
         EXPECT_EQ(PlayerCard::PlayerLevelFromXP(xp), level) << xp;

@@ -1,0 +1,383 @@
+// The end of a stage: the revive offer, saving what it earned, restart, next, pause and the way home.
+#include "engine/anim/Animator.h"
+#include "engine/anim/Tweens.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/battlefield/MapGenerator.h"
+#include "game/battlefield/TankLevelManager.h"
+#include "game/brenlo/MessageBroker.h"
+#include "game/combat/Eagle.h"
+#include "game/enemies/AIController.h"
+#include "game/enemies/EnemyAI.h"
+#include "game/match/GameManager.h"
+#include "game/match/MasterTracker.h"
+#include "game/match/StateManager.h"
+#include "game/progress/PlayerProfile.h"
+#include "game/screens/LevelEnd.h"
+#include "game/screens/ReviewedPopupScript.h"
+
+namespace vexmoor {
+
+using engine::GameObject;
+using engine::Log;
+
+namespace {
+
+constexpr float kSlideOutHeight = -50;
+constexpr int kReviveFreezeRepeats = 4;  // re-freezes 1, 2, 3 and 4 s into the offer
+constexpr float kEagleRingAgain = 1;
+constexpr engine::Color kVoteGrey{0.5f, 0.5f, 0.5f, 1};
+
+void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
+    if (text) text->text = value;
+}
+
+void SetActive(const engine::Ref<GameObject>& object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+bool IsDaily() { return StateManager::level_type == LevelTypes::Daily; }
+
+void SetMoving(GameObject& tank, bool moving) {
+    if (auto* animator = tank.GetComponentInChildren<engine::Animator>(true))
+        animator->SetBool("IsMoving", moving);
+}
+
+// The vote count on a co-op end-screen button: "NEXT (1/2)".
+void SetVoteText(const engine::Ref<GameObject>& button, const std::string& label, int votes) {
+    if (!button) return;
+    if (auto* text = button->GetComponentInChildren<engine::Text>(true))
+        text->text = label + " (" + std::to_string(votes) + "/2)";
+}
+
+void GreyOut(const engine::Ref<GameObject>& button) {
+    if (!button) return;
+    if (auto* image = button->GetComponent<engine::Image>()) image->color = kVoteGrey;
+    if (auto* text = button->GetComponentInChildren<engine::Text>(true)) text->color = kVoteGrey;
+}
+
+}  // namespace
+
+bool GameManager::Networked() const { return PlayerProfile::isLiveMode && coop.IsInRoom && coop.IsInRoom(); }
+
+void GameManager::LevelCompleted(bool cleared) {
+    if (StageResult) return;  // a stage ends once
+    // The profile holds the coins; the label only shows them.
+    SetText(PlayerCoinText, std::to_string(PlayerProfile::PlayerCoins()));
+
+    ReviewedPopupScript* popup = reviewedPopupScript.get();
+    // Revive cannot work in co-op (lives live in the room): there a loss goes straight to the end.
+    if (!cleared && !PlayerProfile::isLiveMode && popup && !popup->IsShowing() &&
+        popup->DeathCount < popup->iMaxTimeToShow) {
+        if (AIController* director = AIController::instance.get()) director->StopInvokeSpawnEnemy();
+        // A timer's pending thaw would let the enemies loose during the offer.
+        CancelInvoke(&GameManager::EnableAllMovement);
+        FreezeAllMovementTanks();
+        for (int s = 1; s <= kReviveFreezeRepeats; ++s)
+            Invoke(&GameManager::FreezeAllMovementTanks, static_cast<float>(s));
+        popup->ShowReviewedPopup();
+        return;
+    }
+    if (popup) popup->Hide();
+    if (!IsDaily()) isChapterCompleted = UpdateChapterInfo ? UpdateChapterInfo(cleared) : false;
+    iNumebrOfPlayerReady = 0;
+    isNextRestartButtonHide = false;
+    if (PlayerProfile::isLiveMode) {
+        if (coop.RPC_LevelCompleted) coop.RPC_LevelCompleted(cleared);
+        if (coop.DeletedAIInSceneForRoom) coop.DeletedAIInSceneForRoom();
+    }
+    isGameOn = false;
+    MasterTracker::stageCleared = cleared;
+    StageResult = cleared;
+    Log::Info("[GameManager] stage {} {}", CurrentLevel, cleared ? "cleared" : "lost");
+
+    if (!IsDaily() && PlayerProfile::GetStarForLevelNumber(CurrentLevel) < LevelStars)
+        PlayerProfile::SetStarForLevelNumber(CurrentLevel, LevelStars);
+    if (StateManager::level_type == LevelTypes::Campaign &&
+        PlayerProfile::StageNumber() < MasterTracker::LevelNumber)
+        PlayerProfile::StageNumber(MasterTracker::LevelNumber);
+    if (AIController* director = AIController::instance.get()) director->AllEnemyTankDestoryed = false;
+    if (PlayerProfile::isLiveMode && coop.updatePreviousScore) coop.updatePreviousScore();
+    PauseGame();
+
+    // The analytics name the stage just played, taken before "next" moves on.
+    const std::string lnum = std::to_string(CurrentLevel) + (IsDaily() ? "_daily" : "");
+    brenlo::Parameters params{{"lnum", lnum}, {"live", std::to_string(MasterTracker::PlayerLives)}};
+    const int played = CurrentLevel;
+
+    if (!cleared) {
+        isRestart = false;
+        if (LevelEnd* screen = LevelEnd::instance.get())
+            screen->ShowEndScreen(PlayerProfile::isLiveMode, false);
+        brenlo::MessageBroker::Publish("//ingame/level_lost", params);
+        brenlo::MessageBroker::Publish("//ingame/level_lost_" + std::to_string(played));
+        if (onLevelCompleted) onLevelCompleted(false);
+        return;
+    }
+
+    if (isRestart && CurrentLevel != MasterTracker::LevelNumber) {
+        isRestart = false;
+        if (!IsDaily() && MasterTracker::LevelNumber < CurrentLevel)
+            MasterTracker::LevelNumber = CurrentLevel;
+    } else {
+        ++MasterTracker::LevelNumber;
+    }
+    const auto records = TankLevelManager::AllTankLevels();
+    const int count = records ? static_cast<int>(records->size()) : 0;
+    if (MasterTracker::LevelNumber > count - 1) MasterTracker::LevelNumber = 1;
+
+    for (const auto& tank : ActiveTanks)
+        if (GameObject* t = tank.get()) engine::Destroy(*t);
+    if (GameObject* grid = Grid_.get()) {
+        engine::Ref<GameObject> gridRef(grid);
+        engine::tween::MoveLocalYTo(grid->transform(), kSlideOutHeight, kSlideSeconds).OnComplete([gridRef] {
+            if (GameObject* g = gridRef.get()) g->transform().SetLocalPosition({0, kParkedHeight, 0});
+        });
+    }
+    params.TryAdd("score", std::to_string(MasterTracker::PlayerScore));
+    brenlo::MessageBroker::Publish("//ingame/level_win", params);
+    brenlo::MessageBroker::Publish("//ingame/level_win_" + std::to_string(played));
+    if (onLevelCompleted) onLevelCompleted(true);
+    NextButton();
+    isRestart = false;
+}
+
+void GameManager::RPC_LevelCompleted(bool cleared) {
+    if (isGameOn) LevelCompleted(cleared);
+}
+
+void GameManager::FreezeAllMovementTanks() {
+    for (const auto& tank : ActiveTanks) {
+        GameObject* t = tank.get();
+        if (!t || t->isDestroying()) continue;
+        SetMoving(*t, false);
+        if (t->CompareTag(kPlayerTag)) continue;
+        if (auto* ai = t->GetComponent<EnemyAI>()) {
+            ai->Exploded = true;
+            ai->Freezing = true;
+            ai->ToFreezeTank();
+        }
+    }
+}
+
+void GameManager::Revive() {
+    CancelInvoke(&GameManager::FreezeAllMovementTanks);
+    const bool tankLost = MasterTracker::PlayerLives <= 0;
+    if (tankLost) {
+        MasterTracker::PlayerLives = 1;
+        for (const auto& tank : ActiveTanks) {
+            GameObject* t = tank.get();
+            if (!t) continue;
+            SetMoving(*t, false);
+            if (t->CompareTag(kPlayerTag)) engine::Destroy(*t);
+        }
+    } else {
+        if (Eagle* base = Eagle::instance.get()) base->SetDestroyed(false);
+        SetFlag(EagleObjRef, "isDestroyed", false);
+        if (MapGenerator* map = MapGenerator::instance.get()) map->SetBricksAroundEagle();
+    }
+    isDead = false;
+    UpdatePlayerLives(kLivesShown);
+    isGameOn = true;
+    EnableAllMovement();
+    if (AIController* director = AIController::instance.get()) director->StartInvokeSpawnEnemy();
+    SetText(PlayerCoinText, std::to_string(PlayerProfile::PlayerCoins()));
+    if (tankLost)
+        SetFlag(PlayerSpawnPoint, "Spawning", true);
+    else
+        Invoke(&GameManager::SetBricksAroundEagle, kEagleRingAgain);
+    const int deaths = reviewedPopupScript ? reviewedPopupScript->DeathCount : 0;
+    brenlo::MessageBroker::Publish("//ingame/revivetaken",
+                                   brenlo::Parameters{{"death_count", std::int64_t{deaths}},
+                                                      {"current_level", std::int64_t{CurrentLevel}}});
+    ActiveTanksInScene();
+}
+
+void GameManager::SetBricksAroundEagle() {
+    CancelInvoke(&GameManager::SetBricksAroundEagle);
+    if (MapGenerator* map = MapGenerator::instance.get()) map->SetBricksAroundEagle();
+}
+
+void GameManager::Restart() {
+    isRestart = true;
+    if (reviewedPopupScript) reviewedPopupScript->DeathCount = 0;
+    listDicIDs.clear();
+    if (PlayerProfile::isLiveMode) {
+        if (coop.ReSetSessionData) coop.ReSetSessionData();
+        if (coop.updateLive) coop.updateLive(kLivesShown);
+    }
+    if (!IsDaily()) {
+        // Back to the chapter's checkpoint, not to the stage that was lost.
+        if (FirstLevelNumberToPlay) {
+            CurrentLevel = FirstLevelNumberToPlay();
+        } else if (const std::optional<int> first = FirstLevelOfChapter(PlayerProfile::ChapterNumber())) {
+            CurrentLevel = *first;
+        }
+    }
+    std::string title = "STAGE " + std::to_string(CurrentLevel);
+    if (IsDaily())
+        if (const MapGenerator* map = MapGenerator::instance.get(); map && map->tankLevel)
+            title = map->tankLevel->Name().value_or(title);
+    for (const auto* t : {&StageNumberText, &StageNumberInGameText, &PauseMenuLevelNumber})
+        SetText(*t, title);
+    if (LevelEnd* screen = LevelEnd::instance.get()) SetText(screen->LevelClearedLevelNumber, title);
+    ResetTanks();
+    for (const auto& tank : ActiveTanks)
+        if (GameObject* t = tank.get()) engine::Destroy(*t);
+    MasterTracker::PlayerLives = kLivesShown;
+    MasterTracker::PlayerScore = 0;
+    BricksAroundDuration = FreezeDuration = ShieldDuration = kStartDuration;
+    CurrentLevelScore = 0;
+    BeginGame();
+}
+
+void GameManager::HideEndScreens() {
+    LevelEnd* screen = LevelEnd::instance.get();
+    SetActive(PauseOverlayCanvas, false);
+    if (!screen) return;
+    screen->StopScoreCard();
+    SetActive(screen->PauseOverlayCanvas, false);
+    SetActive(screen->LevelCompletedMenu, false);
+    SetActive(screen->PauseMenuRef, false);
+}
+
+void GameManager::RestartButton() {
+    if (!PlayerProfile::isLiveMode) {
+        HideEndScreens();
+        engine::Time::timeScale = 1;
+        isGameOn = true;
+        Restart();
+        return;
+    }
+    if (isNextRestartButtonHide) return;
+    if (coop.RPC_RestartButton) coop.RPC_RestartButton();
+    if (LevelEnd* screen = LevelEnd::instance.get()) GreyOut(screen->RestartGreenButton);
+    isNextRestartButtonHide = true;
+}
+
+void GameManager::RPC_RestartButton() {
+    ++iNumebrOfPlayerReady;
+    if (LevelEnd* screen = LevelEnd::instance.get())
+        SetVoteText(screen->RestartGreenButton, "RESTART", iNumebrOfPlayerReady);
+    if (iNumebrOfPlayerReady < 2) return;
+    HideEndScreens();
+    engine::Time::timeScale = 1;
+    isGameOn = true;
+    Restart();
+}
+
+void GameManager::NextButton() {
+    if (!PlayerProfile::isLiveMode) {
+        isNext = true;
+        HideEndScreens();
+        engine::Time::timeScale = 1;
+        isGameOn = true;
+        Start();
+        return;
+    }
+    if (isNextRestartButtonHide) return;
+    if (coop.RPC_NextButton) coop.RPC_NextButton();
+    if (LevelEnd* screen = LevelEnd::instance.get()) GreyOut(screen->NextButton);
+    isNextRestartButtonHide = true;
+}
+
+void GameManager::RPC_NextButton() {
+    ++iNumebrOfPlayerReady;
+    if (LevelEnd* screen = LevelEnd::instance.get())
+        SetVoteText(screen->NextButton, "NEXT", iNumebrOfPlayerReady);
+    if (iNumebrOfPlayerReady < 2) return;
+    HideEndScreens();
+    engine::Time::timeScale = 1;
+    isGameOn = true;
+    Start();
+}
+
+void GameManager::RestartButtonOnDailycompletion() {
+    if (!IsDaily()) return;
+    // A replay is a fresh attempt: the first run's kills are not counted again.
+    MasterTracker::PlayerScore = 0;
+    if (AIController* director = AIController::instance.get())
+        director->SmallTankDestroyed = director->FastTankDestroyed = director->BigTankDestroyed =
+            director->ArmoredTankDestroyed = 0;
+    if (LevelEnd* screen = LevelEnd::instance.get()) screen->StopScoreCard();
+    LevelCompleted(true);
+}
+
+void GameManager::PauseGame() {
+    engine::Time::timeScale = 0;
+    isGameOn = false;
+    SetActive(m_PauseRestartButton, !PlayerProfile::isLiveMode);
+}
+
+void GameManager::UnPauseGame() {
+    engine::Time::timeScale = 1;
+    isGameOn = true;
+}
+
+bool GameManager::PauseMenuShowing() const {
+    const LevelEnd* screen = LevelEnd::instance.get();
+    return screen && screen->PauseMenuRef && screen->PauseMenuRef->activeInHierarchy();
+}
+
+void GameManager::PauseButton() {
+    // The shop holds the match paused already; its own button resumes it.
+    if (!isGameOn || StageResult || (CheckpointPowerupPopup && CheckpointPowerupPopup->activeInHierarchy()))
+        return;
+    SetActive(PauseOverlayCanvas, true);
+    if (const LevelEnd* screen = LevelEnd::instance.get()) {
+        SetActive(screen->PauseMenuRef, true);
+        SetActive(screen->LevelCompletedMenu, false);
+    }
+    PauseGame();
+}
+
+void GameManager::ResumeButton() {
+    if (const LevelEnd* screen = LevelEnd::instance.get()) SetActive(screen->PauseMenuRef, false);
+    SetActive(PauseOverlayCanvas, false);
+    UnPauseGame();
+}
+
+void GameManager::OnApplicationPause(bool) {
+    if (StateManager::level_type == LevelTypes::Tutorial) return;
+    const LevelEnd* screen = LevelEnd::instance.get();
+    if (screen && screen->LevelCompletedMenu && screen->LevelCompletedMenu->activeInHierarchy()) return;
+    if (reviewedPopupScript && reviewedPopupScript->IsShowing()) return;
+    if (CheckpointPowerupPopup && CheckpointPowerupPopup->activeInHierarchy()) return;
+    SetActive(PauseOverlayCanvas, true);
+    if (screen) SetActive(screen->PauseMenuRef, true);
+    PauseGame();
+}
+
+void GameManager::ReturnToMenu() {
+    StateManager::level_type = LevelTypes::Campaign;
+    // The menu's tweens and countdowns need the clock, whatever mode paused it.
+    engine::Time::timeScale = 1;
+    if (LevelEnd* screen = LevelEnd::instance.get()) screen->StopScoreCard();
+    if (PlayerProfile::isLiveMode) {
+        if (coop.RPC_GameDisconnected) coop.RPC_GameDisconnected();
+        if (coop.LeaveRoom) coop.LeaveRoom();
+        Log::Error(" ReturnToMenu - Rend RPC");
+    }
+    engine::SceneManager::LoadScene(0);
+}
+
+void GameManager::ConnectionLost() {
+    Log::Error("[GameManager] the room connection was lost");
+    SetActive(m_DisconnectedPopup, true);
+    PauseGame();
+}
+
+void GameManager::RPC_GameDisconnected() {
+    Log::Error("{}", " GameManager { RPC_GameDisconnected Opponent Disconnected from serever...}");
+    if (!PlayerProfile::isLiveMode) return;
+    SetActive(m_DisconnectedPopup, true);
+    PauseGame();
+}
+
+}  // namespace vexmoor

@@ -1,0 +1,412 @@
+// The end of a stage: the revive offer and its prices, declining and the timeout, the defeat screen,
+// saving stars and the stage reached, restart to the chapter's checkpoint, "next", pause and the menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/battlefield/MapGenerator.h"
+#include "game/battlefield/TankLevelManager.h"
+#include "game/combat/Eagle.h"
+#include "game/enemies/AIController.h"
+#include "game/enemies/EnemyAI.h"
+#include "game/match/GameManager.h"
+#include "game/match/MasterTracker.h"
+#include "game/match/StateManager.h"
+#include "game/progress/PlayerProfile.h"
+#include "game/screens/LevelEnd.h"
+#include "game/screens/ReviewedPopupScript.h"
+#include "support/BattleFixture.h"
+#include "support/RosterFixture.h"
+#include "support/StageFlow.h"
+
+namespace vexmoor {
+namespace {
+
+using test::BattleFixture;
+
+enum class Loss { Eagle, LastTank };
+
+class StageEnd : public ::testing::Test {
+protected:
+    GameManager& m() { return b.match(); }
+    ReviewedPopupScript& popup() { return *m().reviewedPopupScript; }
+    LevelEnd& end() { return *LevelEnd::instance; }
+    bool EndScreenShown() { return end().LevelCompletedMenu->activeInHierarchy(); }
+
+    // Loses the stage as a shell on the base or the last tank's destruction would.
+    void Lose(Loss how) {
+        if (how == Loss::Eagle) {
+            Eagle::instance->SetDestroyed(true);
+            m().LevelCompleted(false);
+            Eagle::SetReviewHeader("Base Destroyed");
+            return;
+        }
+        MasterTracker::PlayerLives = 1;
+        test::DestroyPlayer(b);
+    }
+    // Stage records "1", "4" and "5" (three Grunts each), for restarts and "next".
+    void WriteLevels(std::initializer_list<const char*> ids) {
+        std::vector<std::string> records;
+        for (const char* id : ids) {
+            test::RecordFields f;
+            f.id = std::string("\"") + id + "\"";
+            f.grunt = "{\"campaign\": 3}";
+            f.runner = f.sly = f.brawler = "{\"campaign\": 0}";
+            f.spawnOrder = "\"0\"";
+            records.push_back(test::Record(f));
+        }
+        b.data.WriteAsset("TankLevels.json", test::Roster(records));
+        TankLevelManager::Instance()->Refresh();
+    }
+
+    BattleFixture b;
+};
+
+struct LossCase {
+    const char* name;
+    Loss how;
+    const char* header;
+};
+
+TEST_F(StageEnd, EveryLossOffersARevivePricedByTheOffersMadeAndTheFifthEndsTheStage) {
+    for (const LossCase& c : {LossCase{"base", Loss::Eagle, "Base Destroyed"},
+                              LossCase{"last tank", Loss::LastTank, "Tank Destroyed"}}) {
+        SCOPED_TRACE(c.name);
+        b.UntilPlayer();
+        m().RestartButton();  // a fresh attempt: four offers again
+        b.UntilPlayer();
+        PlayerProfile::PlayerCoins(10000);
+        int coins = 10000;
+        for (int price : {500, 1000, 2000, 3000}) {
+            Lose(c.how);
+            ASSERT_TRUE(popup().IsShowing());
+            EXPECT_EQ(popup().HeaderText->text, c.header);
+            EXPECT_EQ(popup().ReviveCost->text, std::to_string(price));
+            EXPECT_TRUE(m().isGameOn) << "the offer does not pause the match";
+            EXPECT_FALSE(m().StageResult.has_value());
+            popup().RevieButtonTap();
+            coins -= price;
+            EXPECT_EQ(PlayerProfile::PlayerCoins(), coins);
+            EXPECT_FALSE(popup().IsShowing());
+            b.UntilPlayer();
+            if (c.how == Loss::LastTank) {
+                EXPECT_EQ(MasterTracker::PlayerLives, 1);
+            } else {
+                EXPECT_FALSE(Eagle::instance->isDestroyed);
+            }
+        }
+        Lose(c.how);
+        EXPECT_FALSE(popup().IsShowing()) << "no fifth offer";
+        ASSERT_TRUE(m().StageResult.has_value());
+        EXPECT_FALSE(*m().StageResult);
+        EXPECT_TRUE(EndScreenShown());
+        EXPECT_EQ(engine::Time::timeScale, 1) << "the defeat screen runs the clock";
+    }
+}
+
+TEST_F(StageEnd, MoreOffersThanPricesRepeatTheLastPrice) {
+    b.UntilPlayer();
+    popup().iMaxTimeToShow = 5;
+    popup().DeathCount = 4;
+    PlayerProfile::PlayerCoins(10000);
+    Lose(Loss::Eagle);
+    ASSERT_TRUE(popup().IsShowing());
+    EXPECT_EQ(popup().iCostForRevive, 3000);
+}
+
+TEST_F(StageEnd, ABaseReviveKeepsTheLivesAndTheStageAndRebuildsTheRingTwiceASecondApart) {
+    b.UntilPlayer();
+    MasterTracker::PlayerLives = 2;
+    PlayerProfile::PlayerCoins(500);
+    const engine::Vector2Int ring{-3, -13};
+    Lose(Loss::Eagle);
+    b.Paint(ring, MapGenerator::kEmpty);
+    popup().RevieButtonTap();
+    EXPECT_EQ(b.CodeAt(ring), MapGenerator::kBrick) << "the ring comes back at once";
+    EXPECT_EQ(PlayerProfile::PlayerCoins(), 0) << "exactly the price";
+    b.Paint(ring, MapGenerator::kEmpty);
+    b.t().Seconds(0.9);
+    EXPECT_EQ(b.CodeAt(ring), MapGenerator::kEmpty);
+    b.t().Seconds(0.2);
+    EXPECT_EQ(b.CodeAt(ring), MapGenerator::kBrick) << "and again a second later";
+    EXPECT_EQ(MasterTracker::PlayerLives, 2);
+    EXPECT_EQ(m().CurrentLevel, 1);
+    EXPECT_TRUE(m().isGameOn);
+}
+
+struct DeclineCase {
+    const char* name;
+    bool tapCancel;  // else the countdown runs out
+};
+
+TEST_F(StageEnd, DecliningOrTheTimeoutShowsTheDefeatScreenOnceAndLateTapsDoNothing) {
+    for (const DeclineCase& c : {DeclineCase{"cancel", true}, DeclineCase{"timeout", false}}) {
+        SCOPED_TRACE(c.name);
+        m().RestartButton();
+        b.UntilPlayer();
+        PlayerProfile::PlayerCoins(5000);
+        ASSERT_EQ(MasterTracker::PlayerLives, 3) << "a restart inside the stage start spawns one tank";
+        test::Published published;
+        int ends = 0;
+        GameManager::onLevelCompleted = [&](bool) { ++ends; };
+        Lose(Loss::Eagle);
+        if (c.tapCancel) {
+            popup().CancelButtonTap();
+        } else {
+            b.t().Seconds(9.9);
+            EXPECT_TRUE(popup().IsShowing());
+            EXPECT_EQ(popup().Timer->text, "1");
+            b.t().Seconds(0.2);
+            EXPECT_FALSE(popup().isUpdateTimer);
+            // In the half second before the offer closes, the buttons are dead.
+            popup().RevieButtonTap();
+            popup().CancelButtonTap();
+            EXPECT_EQ(PlayerProfile::PlayerCoins(), 5000);
+            EXPECT_EQ(ends, 0);
+            b.t().Seconds(0.6);
+        }
+        EXPECT_EQ(ends, 1);
+        EXPECT_FALSE(popup().IsShowing());
+        EXPECT_TRUE(EndScreenShown());
+        EXPECT_EQ(published.Find("//ingame/level_lost").second, "lnum=1;live=3;");
+        EXPECT_TRUE(published.Find("//ingame/level_lost_1").first);
+        EXPECT_TRUE(published.Find("//ingame/reviveshown").first);
+        EXPECT_FALSE(published.Find("//ingame/chapter_complete").first);
+        popup().CancelButtonTap();
+        popup().RevieButtonTap();
+        b.t().Seconds(1);
+        EXPECT_EQ(ends, 1) << "nothing opens a second offer over the defeat screen";
+        EXPECT_FALSE(popup().IsShowing());
+        EXPECT_EQ(PlayerProfile::PlayerCoins(), 5000);
+        GameManager::onLevelCompleted = {};
+    }
+}
+
+TEST_F(StageEnd, WithoutThePriceTheReviveButtonSaysSoAndTakesNothing) {
+    b.UntilPlayer();
+    PlayerProfile::PlayerCoins(499);
+    Lose(Loss::Eagle);
+    EXPECT_FALSE(popup().m_ReviveButton->GetComponent<engine::Button>()->interactable);
+    EXPECT_EQ(popup().text_Revive->GetComponent<engine::Text>()->text, ReviewedPopupScript::kNoCoinsLabel);
+    popup().RevieButtonTap();
+    EXPECT_EQ(PlayerProfile::PlayerCoins(), 499);
+    EXPECT_TRUE(popup().IsShowing());
+    EXPECT_FALSE(m().StageResult.has_value());
+}
+
+TEST_F(StageEnd, APendingTimerThawDoesNotReleaseTheEnemiesDuringTheOffer) {
+    b.UntilPlayer();
+    ASSERT_TRUE(b.RunUntil([] { return !test::AliveEnemies().empty(); }, 5));
+    auto* enemy = test::AliveEnemies()[0]->GetComponent<EnemyAI>();
+    m().ActiveTanksInScene();
+    m().FreezeAllMovement(true);
+    b.t().Seconds(1);
+    Lose(Loss::Eagle);
+    b.t().Seconds(6);  // past the timer's five seconds and the offer's last re-freeze
+    ASSERT_TRUE(popup().IsShowing());
+    EXPECT_TRUE(enemy->Freezing);
+}
+
+struct StarCase {
+    const char* name;
+    const char* type;
+    int level;
+    bool cleared;
+    int stored, earned, stars;  // stars: what the profile holds after
+    int stageBefore, stageAfter;
+};
+
+TEST_F(StageEnd, TheStageEndStoresBetterStarsAndTheStageReachedEvenWhenLost) {
+    const StarCase cases[] = {
+        {"cleared, more stars", LevelTypes::Campaign, 2, true, 1, 3, 3, 1, 2},
+        {"cleared, fewer stars", LevelTypes::Campaign, 1, true, 3, 1, 3, 5, 5},
+        {"lost, more stars", LevelTypes::Campaign, 3, false, 0, 2, 2, 1, 3},
+        {"lost, no stars", LevelTypes::Campaign, 1, false, 2, 0, 2, 1, 1},
+        {"map of the day", LevelTypes::Daily, 1, true, 0, 3, 0, 1, 1},
+    };
+    WriteLevels({"1", "2", "3", "4"});
+    int level = 1;
+    GameManager::NextLevelNumberToPlay = [] { return 1; };
+    GameManager::ChapterFirstLevel = [&](int) { return std::optional<int>(level); };
+    for (const StarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.UntilPlayer();
+        level = c.level;
+        StateManager::level_type = c.type;
+        StateManager::level_id = std::to_string(c.level);
+        MasterTracker::LevelNumber = c.level;
+        m().CurrentLevel = c.level;
+        m().RestartButton();
+        b.UntilPlayer();
+        ASSERT_EQ(m().CurrentLevel, c.level);
+        PlayerProfile::SetStarForLevelNumber(c.level, c.stored);
+        PlayerProfile::StageNumber(c.stageBefore);
+        popup().DeathCount = popup().iMaxTimeToShow;
+        m().LevelStars = c.earned;
+        m().LevelCompleted(c.cleared);
+        EXPECT_EQ(PlayerProfile::GetStarForLevelNumber(c.level), c.stars);
+        EXPECT_EQ(PlayerProfile::StageNumber(), c.stageAfter);
+        b.t().Seconds(0.2);
+    }
+}
+
+TEST_F(StageEnd, ARestartGoesBackToTheChaptersFirstLevelWithAFreshAttempt) {
+    WriteLevels({"1", "4", "5"});
+    StateManager::level_id = "5";
+    MasterTracker::LevelNumber = 5;
+    m().RestartButton();
+    GameManager::ChapterFirstLevel = [](int) { return std::optional<int>(5); };
+    m().Restart();
+    b.UntilPlayer();
+    ASSERT_EQ(m().CurrentLevel, 5);
+
+    GameManager::ChapterFirstLevel = [](int) { return std::optional<int>(4); };
+    m().BricksAroundDuration = m().FreezeDuration = m().ShieldDuration = 11;
+    MasterTracker::PlayerScore = 900;
+    PlayerProfile::PlayerCoins(0);
+    Lose(Loss::Eagle);
+    popup().CancelButtonTap();
+    ASSERT_TRUE(EndScreenShown());
+    end().RestartGreenButton->GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(m().CurrentLevel, 4);
+    EXPECT_EQ(MapGenerator::instance->tankLevel->Id(), "4");
+    EXPECT_EQ(MasterTracker::PlayerLives, 3);
+    EXPECT_EQ(MasterTracker::PlayerScore, 0);
+    EXPECT_EQ(m().BricksAroundDuration + m().FreezeDuration + m().ShieldDuration, 15);
+    EXPECT_EQ(popup().DeathCount, 0);
+    EXPECT_FALSE(EndScreenShown());
+    EXPECT_TRUE(m().isGameOn);
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    EXPECT_EQ(m().StageNumberInGameText->text, "STAGE 4");
+    b.UntilPlayer();
+}
+
+TEST_F(StageEnd, RestartingStopsTheScoreCardSoItAddsNothingToTheNewRun) {
+    b.UntilPlayer();
+    AIController::instance->SmallTankDestroyed = 3;
+    popup().DeathCount = popup().iMaxTimeToShow;
+    Lose(Loss::Eagle);
+    ASSERT_TRUE(end().ScoreCardRunning());
+    m().RestartButton();
+    EXPECT_FALSE(end().ScoreCardRunning());
+    b.t().Seconds(8);
+    EXPECT_EQ(MasterTracker::PlayerScore, 0);
+}
+
+TEST_F(StageEnd, TheScoreCardCountsTheShownRowsIntoTheScore) {
+    b.UntilPlayer();
+    AIController::instance->SmallTankDestroyed = 2;
+    AIController::instance->ArmoredTankDestroyed = 1;
+    AIController::instance->BigTankDestroyed = 5;  // the stage sends no Sly: its row stays hidden
+    MasterTracker::PlayerScore = 100;
+    popup().DeathCount = popup().iMaxTimeToShow;
+    m().HighestKillStreak = 12;
+    m().LevelKillStreak = 12;
+    Lose(Loss::Eagle);
+    ASSERT_TRUE(b.RunUntil([&] { return !end().ScoreCardRunning(); }, 15));
+    EXPECT_EQ(MasterTracker::PlayerScore, 100 + 2 * 100 + 400);
+    EXPECT_EQ(end().KillStreakText->text, "12 Tank kill streak");
+    EXPECT_EQ(end().PercentageText->text, "better than 50% players");
+    EXPECT_EQ(m().LevelXP, 2 * 10 + 5 * 30 + 40);
+    EXPECT_EQ(end().XPText->text, std::to_string(m().LevelXP));
+}
+
+TEST_F(StageEnd, TheChapterBarShowsEachCompletedChapterOnceInTurn) {
+    b.UntilPlayer();
+    popup().DeathCount = popup().iMaxTimeToShow;
+    MasterTracker::FirstChapterNumber = 1;
+    PlayerProfile::ChapterNumber(3);
+    std::vector<std::string> shown;
+    auto watch = [&] {
+        const std::string now = end().WorldNumberHeader->text + " " + end().WorldBanner->text;
+        if (shown.empty() || shown.back() != now) shown.push_back(now);
+        return !end().ScoreCardRunning();
+    };
+    Lose(Loss::Eagle);
+    ASSERT_TRUE(b.RunUntil(watch, 20));
+    // Then the current chapter starts afresh, labelled by the gate.
+    const std::string started = std::to_string(m().GateNumber - 1) + " Started";
+    EXPECT_EQ(shown, (std::vector<std::string>{"1 Completed", "2 Completed", started}));
+    EXPECT_EQ(end().LastWorld->text, "3");
+    EXPECT_EQ(MasterTracker::FirstChapterNumber, 3);
+
+    GameManager::ChapterFirstLevel = [](int) { return std::optional<int>(1); };
+    m().RestartButton();
+    b.UntilPlayer();
+    shown.clear();
+    popup().DeathCount = popup().iMaxTimeToShow;
+    Lose(Loss::Eagle);
+    ASSERT_TRUE(b.RunUntil(watch, 20));
+    for (const auto& s : shown)
+        EXPECT_EQ(s.find("Completed"), std::string::npos) << "a later defeat replays nothing: " << s;
+}
+
+struct NextCase {
+    int level;
+    int next;  // the level number after the clear: N records wrap after N - 1
+};
+
+TEST_F(StageEnd, AClearedStageStartsTheNextLevelAtOnceAndReportsTheOneJustPlayed) {
+    WriteLevels({"0", "1", "2"});
+    GameManager::NextLevelNumberToPlay = [] { return MasterTracker::LevelNumber; };
+    for (const NextCase& c : {NextCase{1, 2}, NextCase{2, 1}}) {
+        SCOPED_TRACE(c.level);
+        b.UntilPlayer();
+        ASSERT_EQ(m().CurrentLevel, c.level);
+        test::Published published;
+        m().LevelCompleted(true);
+        EXPECT_EQ(MasterTracker::LevelNumber, c.next);
+        EXPECT_EQ(m().CurrentLevel, c.next);
+        EXPECT_FALSE(m().StageResult.has_value()) << "the next stage runs";
+        EXPECT_TRUE(m().isGameOn);
+        EXPECT_EQ(engine::Time::timeScale, 1);
+        EXPECT_FALSE(EndScreenShown()) << "a campaign clear shows no score screen";
+        ASSERT_GE(published.topics.size(), 2u);
+        EXPECT_EQ(published.topics[0].first, "//ingame/level_win");
+        EXPECT_EQ(published.topics[0].second, "lnum=" + std::to_string(c.level) + ";live=3;score=0;");
+        EXPECT_TRUE(published.Find("//ingame/level_start_" + std::to_string(c.next)).first);
+        // The field leaves downward, then the next one comes in from above.
+        b.t().Seconds(0.3);
+        EXPECT_LT(m().Grid_->transform().localPosition().y, 0);
+        b.t().Seconds(1.2);
+        EXPECT_NEAR(m().Grid_->transform().localPosition().y, 0, 1e-3);
+    }
+}
+
+TEST_F(StageEnd, PauseStopsTheClockAndTheMenuAlwaysRestartsIt) {
+    b.UntilPlayer();
+    m().PauseButton();
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    EXPECT_FALSE(m().isGameOn);
+    EXPECT_TRUE(m().PauseMenuShowing());
+    EXPECT_TRUE(m().m_PauseRestartButton->activeInHierarchy());
+    m().ResumeButton();
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    EXPECT_TRUE(m().isGameOn);
+    EXPECT_FALSE(m().PauseMenuShowing());
+
+    // The app going to the background pauses, except while the revive offer is open.
+    m().OnApplicationPause(true);
+    EXPECT_TRUE(m().PauseMenuShowing());
+    m().ResumeButton();
+    Lose(Loss::Eagle);
+    m().OnApplicationPause(true);
+    EXPECT_FALSE(m().PauseMenuShowing());
+    EXPECT_EQ(engine::Time::timeScale, 1);
+
+    m().PauseButton();
+    ASSERT_EQ(engine::Time::timeScale, 0);
+    m().ReturnToMenu();
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    b.t().Frame();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), 0);
+}
+
+}  // namespace
+}  // namespace vexmoor
