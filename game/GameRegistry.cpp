@@ -1,7 +1,6 @@
 #include "game/GameRegistry.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/SceneManager.h"
 #include "game/GameScript.h"
 #include "game/brenlo/analytics/AnalyticsManager.h"
 #include "game/campaign/ChapterManager.h"
@@ -15,7 +14,6 @@
 #include "game/scenes/TankScene.h"
 #include "game/screens/MenuScript.h"
 #include "game/tutorial/DummyLevelScene.h"
-#include "game/tutorial/FirstTimeRoute.h"
 
 namespace vexmoor {
 
@@ -29,11 +27,11 @@ void RegisterGame(engine::Engine& engine) {
     // "GameLobby" is loaded by name and comes after the tutorial's "DummyLevel" in the build order.
     engine.scenes().Register(kLobbySceneName, BuildLobbyScene);
     RegisterLobbyPrefabs(engine.prefabs());
-    // The developers' editor comes after the four game scenes.
+    // The developers' editor comes after the game's scenes.
     engine.scenes().Register(kLevelEditorSceneName, BuildLevelEditorScene);
     RegisterScriptCommands();
     ChapterManager::InstallMatchHooks();
-    MenuScript::SendToTutorial = [] { engine::SceneManager::LoadScene(kTutorialSceneName); };
+    MenuScript::SendToTutorial = LoadTutorial;
     GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };
 }
 

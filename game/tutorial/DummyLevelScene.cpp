@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -18,7 +19,6 @@
 #include "game/scenes/TankScene.h"
 #include "game/tutorial/DummyLevel.h"
 #include "game/tutorial/Milestone.h"
-#include "game/tutorial/TutorialExit.h"
 
 namespace vexmoor {
 
@@ -69,7 +69,6 @@ void BuildDummyLevelScene(engine::Scene& scene) {
     // The tutorial's field is in place from the start: no stage start slides it in.
     GameObject* grid = tutorial.Grid_.get();
     grid->transform().SetLocalPosition({0, 0, 0});
-    tutorial.Gate->AddComponent<TutorialExit>();
     if (tutorial.StageNumberInGameText) tutorial.StageNumberInGameText->text = "TUTORIAL";
 
     auto& milestones = scene.CreateGameObject("Milestones", &grid->transform());
@@ -133,5 +132,7 @@ void BuildDummyLevelScene(engine::Scene& scene) {
     side.SetActive(false);
     tutorial.right_panel = side;
 }
+
+void LoadTutorial() { engine::SceneManager::LoadScene(kTutorialSceneName); }
 
 }  // namespace vexmoor

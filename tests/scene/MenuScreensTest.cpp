@@ -39,7 +39,7 @@ std::string TextOf(MenuFixture& m, const std::string& name) {
 }
 
 TEST(MenuStart, AFirstStartStaysOnTheMenuUntilThereIsATutorialAndSchedulesNothing) {
-    MenuScript::SendToTutorial = {};  // a build without the tutorial
+    MenuScript::SendToTutorial = {};  // a test that registered the whole game may have left the tutorial's
     MenuFixture m;
     EXPECT_EQ(m.scene(), "Menu");
     EXPECT_FALSE(PlayerProfile::FirstTimeUser());
