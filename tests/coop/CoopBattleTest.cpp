@@ -25,6 +25,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/LevelEnd.h"
 #include "support/BattleFixture.h"
 #include "support/CoopFixture.h"
 
@@ -365,7 +366,7 @@ TEST(CoopBattle, LeavingForTheMenuTellsThePartner) {
     c.battle().match().ReturnToMenu();
     ASSERT_TRUE(c.Until([&] { return !c.Calls("RPC_GameDisconnected").empty(); }));
     EXPECT_FALSE(c.game().InRoom());
-    EXPECT_FALSE(PlayerProfile::isLiveMode);
+    EXPECT_EQ(engine::Time::timeScale, 1);
 }
 
 TEST(CoopBattle, ThePartnerLeavingForTheMenuBringsThePopup) {
@@ -419,6 +420,54 @@ TEST(CoopBattle, PowerUpDropsComeOnlyFromTheMasterAndAreCollectedOnceByTheCollec
     EXPECT_EQ(MasterTracker::PlayerScore - before, GameManager::kPowerupPoints) << "applied once";
     EXPECT_FALSE(CoopMatch::instance->dropPlaced);
     EXPECT_FALSE(match.PowerupRef->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+std::string LabelOf(const engine::Ref<engine::GameObject>& button) {
+    auto* text = button ? button->GetComponentInChildren<engine::Text>(true) : nullptr;
+    return text ? text->text : "";
+}
+
+TEST(CoopBattle, ALostStageShowsBothPlayersAndRestartsOnlyWhenBothVoteRestart) {
+    CoopBattle c;
+    c.battle().UntilPlayer();
+    const std::int32_t enemy = c.FirstEnemy();
+    NetworkView::Find(enemy)->GetComponent<Health>()->TakeDamage("Ada");
+    ASSERT_TRUE(c.Until([&] { return c.GameProperty("s") == 1; }));
+    c.partner().client.SetLocalPlayerProperties({{"a", 1}, {"st", 2}});
+    ASSERT_TRUE(
+        c.Until([&] { return c.net().armoredKillCount(*c.net().FindPlayer(c.partnerNumber())) == 1; }));
+
+    GameManager& match = c.battle().match();
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_LevelCompleted", net::CallTarget::Others,
+                                  {false});
+    ASSERT_TRUE(c.Until([&] { return match.StageResult.has_value(); }));
+    LevelEnd& screen = *LevelEnd::instance;
+    EXPECT_TRUE(screen.CoopEndScreen->activeSelf()) << "a co-op loss goes straight to the end, no revive";
+    auto* mine = screen.EndScreenPlayer1->GetComponent<MultiplayerUserEndScreen>();
+    auto* theirs = screen.EndScreenPlayer2->GetComponent<MultiplayerUserEndScreen>();
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_EQ(mine->PlayerName->text, "Ada");
+    EXPECT_EQ(theirs->PlayerName->text, "Bob");
+    EXPECT_EQ(mine->PlayerScore, 100);
+    EXPECT_EQ(theirs->PlayerScore, 400);
+
+    // A next vote and a restart vote never add up; one voter counts once.
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_NextButton", net::CallTarget::AllBuffered);
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_RestartButton",
+                                  net::CallTarget::AllBuffered);
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_RestartButton",
+                                  net::CallTarget::AllBuffered);
+    c.Settle();
+    EXPECT_EQ(LabelOf(screen.RestartGreenButton), "RESTART (1/2)");
+    EXPECT_FALSE(match.isGameOn);
+    match.RestartButton();
+    ASSERT_TRUE(c.Until([&] { return match.isGameOn; }));
+    EXPECT_TRUE(CoopMatch::instance->creditedViews.empty()) << "a new run";
+    ASSERT_TRUE(c.Until([&] { return c.GameProperty("plv") == 3 && c.GameProperty("s") == 0; }));
 }
 
 }  // namespace

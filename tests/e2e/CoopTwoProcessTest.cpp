@@ -205,6 +205,8 @@ TEST_F(CoopTwoProcesses, APartnerKilledMidStageLeavesThePopupAndAnIntactSave) {
                                        server.address() + R"("},
         {"cmd": "profile", "key": "player_name", "value": "Ada"},
         {"cmd": "profile", "key": "player_coins", "value": 750},
+        {"cmd": "profile", "key": "first_time", "value": false},
+        {"cmd": "profile", "key": "non_first_time", "value": true},
         {"cmd": "scene", "name": "GameLobby"},
         {"cmd": "until", "expr": "text ~ 'Co-op Multiplayer'", "seconds": 30},
         {"cmd": "snapshot"},
