@@ -471,3 +471,24 @@ TEST(CoopBattle, ALostStageShowsBothPlayersAndRestartsOnlyWhenBothVoteRestart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoopBattle, TheMastersDropAndThisPlayersPickUpReachThePartner) {
+    CoopBattle c;
+    c.battle().UntilPlayer();
+    GameManager& match = c.battle().match();
+    match.ActivatePowerUp({2, 3});
+    ASSERT_TRUE(c.Until([&] { return !c.Calls("RPC_ActivatePowerUp").empty(); }));
+    const net::Array drop = c.Calls("RPC_ActivatePowerUp").front().args;
+    ASSERT_EQ(drop.size(), 2u);
+    ASSERT_NE(drop[0].get<net::Vec3>(), nullptr);
+    EXPECT_NEAR(drop[0].get<net::Vec3>()->x, 2, 0.01);
+    EXPECT_NEAR(drop[0].get<net::Vec3>()->y, 3, 0.01);
+    EXPECT_EQ(drop[1], net::Value(std::int32_t{match.PowerupID}));
+    match.CollectPowerUpBy("Ada");
+    ASSERT_TRUE(c.Until([&] { return !c.Calls("RPC_CollectPowerUpBy").empty(); }));
+    EXPECT_EQ(c.Calls("RPC_CollectPowerUpBy").front().args, net::Array{"Ada"});
+}
+
+}  // namespace
