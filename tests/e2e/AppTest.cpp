@@ -473,10 +473,9 @@ TEST_F(App, AScriptedStageIsClearedAndTheGateLeadsIntoTheNextWithTheProgressSave
     EXPECT_EQ(cleared["match"]["current_level"], 1);
     EXPECT_EQ(cleared["match"]["active_enemies"], 0);
     const json next = json::parse(run.lines[1]);
-    // The chapters layer names the next level: the chapter entered from a saved stage starts now, and the
-    // level just cleared (its first) is not handed out again.
-    const int nextLevel = next["match"]["current_level"];
-    EXPECT_TRUE(nextLevel == 2 || nextLevel == 3) << nextLevel;
+    // The chapters layer names the next level: the chapter was entered from a saved stage rather than
+    // started, so "next" starts it now; the level just cleared was its first, so that one counts as played.
+    EXPECT_EQ(next["match"]["current_level"], 2);
     EXPECT_EQ(next["match"]["is_game_on"], true);
     EXPECT_EQ(next["match"]["stage_result"], nullptr);
     EXPECT_NE(ObjectNamed(next, "Player"), nullptr) << "the next stage's tank dropped in";
