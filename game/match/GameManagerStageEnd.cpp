@@ -72,9 +72,10 @@ void GameManager::LevelCompleted(bool cleared) {
     SetText(PlayerCoinText, std::to_string(PlayerProfile::PlayerCoins()));
 
     ReviewedPopupScript* popup = reviewedPopupScript.get();
-    // Revive cannot work in co-op (lives live in the room): there a loss goes straight to the end.
-    if (!cleared && !PlayerProfile::isLiveMode && popup && !popup->IsShowing() &&
-        popup->DeathCount < popup->iMaxTimeToShow) {
+    // Revives are single player's: co-op lives live in the room and both devices end the stage together.
+    const bool offer = !PlayerProfile::isLiveMode && !cleared && popup && !popup->IsShowing() &&
+                       popup->DeathCount < popup->iMaxTimeToShow;
+    if (offer) {
         if (AIController* director = AIController::instance.get()) director->StopInvokeSpawnEnemy();
         // A timer's pending thaw would let the enemies loose during the offer.
         CancelInvoke(&GameManager::EnableAllMovement);

@@ -110,6 +110,19 @@ TEST_F(StageEnd, EveryLossOffersARevivePricedByTheOffersMadeAndTheFifthEndsTheSt
     }
 }
 
+TEST_F(StageEnd, ACoopLossEndsAtOnceWithoutAnOffer) {
+    b.UntilPlayer();
+    PlayerProfile::isLiveMode = true;
+    bool told = false;
+    GameManager::coop.RPC_LevelCompleted = [&](bool cleared) { told = !cleared; };
+    Lose(Loss::Eagle);
+    PlayerProfile::isLiveMode = false;
+    EXPECT_FALSE(popup().IsShowing());
+    ASSERT_TRUE(m().StageResult.has_value());
+    EXPECT_TRUE(told) << "the partner hears of it";
+    EXPECT_TRUE(end().CoopEndScreen->activeInHierarchy());
+}
+
 TEST_F(StageEnd, MoreOffersThanPricesRepeatTheLastPrice) {
     b.UntilPlayer();
     popup().iMaxTimeToShow = 5;
