@@ -40,9 +40,6 @@ void WeaponController::Fire() {
         Shoot(*canonBall);
     else if (canonBall2 && !canonBall2->activeSelf())
         Shoot(*canonBall2);
-    else
-        return;
-    if (onFired) onFired(*this);
 }
 
 void WeaponController::Shoot(engine::GameObject& shell) {

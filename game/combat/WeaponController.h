@@ -21,8 +21,6 @@ public:
     static inline std::function<int()> TutorialStep;
     static inline std::function<void()> TutorialFired;
     static constexpr int kTutorialFireStep = 2;
-    // Told after each shot (co-op: an enemy the master drives tells the partner it fired).
-    static inline std::function<void(WeaponController&)> onFired;
 
     void Awake() override;
     void OnDestroy() override;

@@ -12,21 +12,24 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/battlefield/MapGenerator.h"
 #include "game/combat/Health.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/combat/PlayerInfoScript.h"
-#include "game/combat/WeaponController.h"
 #include "game/coop/AvatarOnLobby.h"
+#include "game/coop/CoopScoreCard.h"
 #include "game/coop/NetGameManager.h"
 #include "game/coop/NetworkTank.h"
 #include "game/coop/NetworkView.h"
 #include "game/coop/RoomService.h"
 #include "game/enemies/AIController.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/enemies/EnemyKinds.h"
-#include "game/enemies/SmartAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/scoring/EnemyScore.h"
+#include "game/screens/LevelEnd.h"
 
 namespace vexmoor {
 
@@ -113,6 +116,14 @@ void CoopMatch::Start() {
         }
     if (NetGameManager* m = Net()) m->DeliverPendingInstantiates();
     UpdatePlayeInfo();
+    InvokeRepeating(&CoopMatch::UpadteFPS, kPingPeriod, kPingPeriod);
+}
+
+void CoopMatch::UpadteFPS() {
+    GameManager* m = match();
+    const net::RoomClient* c = Client();
+    if (m && m->Text_Ping && c)
+        m->Text_Ping->text = "Region : " + c->region() + " \n Ping : " + std::to_string(c->ping());
 }
 
 void CoopMatch::OnPlayerPropertiesChanged(const net::RoomPlayer&, const net::Table&) {
@@ -151,7 +162,9 @@ void CoopMatch::OnDestroy() {
     GameManager::coop = {};
     Health::onCoopPlayerDamaged = {};
     PlayeMovement::SendPlayerFire = {};
-    WeaponController::onFired = {};
+    EnemyAI::coop = {};
+    LevelEnd::ShowCoopScoreCard = {};
+    EnemyScore::RPC_UpdateEnemyCount = {};
     NetGameManager::onInstantiate = {};
     NetGameManager::onNetworkDestroy = {};
     NetworkView::onUnknownView = {};
@@ -208,12 +221,43 @@ void CoopMatch::InstallHooks() {
     coop.EnemyDestroyed = [self](Health& enemy) {
         if (self) self->EnemyDestroyed(enemy);
     };
+    coop.RPC_RestartButton = [self] {
+        if (self) self->SendVote(Vote::Restart);
+    };
+    coop.RPC_NextButton = [self] {
+        if (self) self->SendVote(Vote::Next);
+    };
+    coop.RPC_ActivatePowerUp = [self](engine::Vector3 location, int id) {
+        if (self) self->SendActivatePowerUp(location, id);
+    };
+    coop.RPC_CollectPowerUpBy = [self](const std::string& collector) {
+        if (self) self->SendCollectPowerUpBy(collector);
+    };
     coop.RPC_GameDisconnected = [self] {
-        if (!self) return;
-        self->SendGameDisconnected();
+        if (self) self->SendGameDisconnected();
+    };
+    LevelEnd::ShowCoopScoreCard = ShowCoopScoreCard;
+    coop.LeaveRoom = [] {
         if (NetGameManager* m = Net()) m->LeaveRoom();
-        PlayerProfile::isLiveMode = false;
-        engine::Time::timeScale = 1;
+    };
+    coop.DeletedAIInSceneForRoom = [] {
+        if (NetGameManager* m = Net()) m->DeletedAIInSceneForRoom();
+    };
+    coop.updatePreviousScore = [] {
+        if (NetGameManager* m = Net())
+            if (const auto* local = m->LocalPlayer()) m->updatePreviousScore(*local);
+    };
+    coop.ReSetSessionData = [self] {
+        if (self) self->creditedViews.clear();  // a new run
+        if (NetGameManager* m = Net())
+            if (const auto* local = m->LocalPlayer()) m->ReSetSessionData(*local);
+    };
+    coop.updateLive = [](int lives) {
+        if (NetGameManager* m = Net())
+            if (const auto* local = m->LocalPlayer()) m->updateLive(*local, lives);
+    };
+    coop.AddLiveByPowerUp = [](const std::string& collector) {
+        if (NetGameManager* m = Net()) m->AddLiveByPowerUp(collector);
     };
     Health::onCoopPlayerDamaged = [](Health& health) {
         NetGameManager* m = Net();
@@ -225,9 +269,21 @@ void CoopMatch::InstallHooks() {
     PlayeMovement::SendPlayerFire = [](PlayeMovement& tank) {
         if (auto* t = tank.GetComponent<NetworkTank>(); t && t->isMine()) t->SendPlayerFire();
     };
-    WeaponController::onFired = [](WeaponController& weapon) {
-        auto* t = weapon.gameObject().GetComponentInParent<NetworkTank>();
-        if (t && !t->isPlayer && t->isMine()) t->SendAIFire();
+    EnemyAI::coop.IsMine = [](const EnemyAI& ai) {
+        const auto* view = ai.GetComponent<NetworkView>();
+        return !view || view->isMine();
+    };
+    EnemyAI::coop.RPC_MoveToDirection = [](EnemyAI& ai, TargetDirection direction) {
+        if (auto* t = ai.GetComponent<NetworkTank>(); t && t->isMine()) t->SendMoveToDirection(direction);
+    };
+    EnemyAI::coop.RPC_AIFire = [](EnemyAI& ai) {
+        if (auto* t = ai.GetComponent<NetworkTank>(); t && t->isMine()) t->SendAIFire();
+    };
+    EnemyAI::coop.RPC_IsPowerUpTank = [](EnemyAI& ai) {
+        if (auto* t = ai.GetComponent<NetworkTank>(); t && t->isMine()) t->SendIsPowerUpTank();
+    };
+    EnemyScore::RPC_UpdateEnemyCount = [self](Health& enemy) {
+        if (self) self->SendKillCredit(enemy);
     };
     NetGameManager::onInstantiate = [self](const net::Instantiate& made) {
         if (self) self->OnNetworkInstantiate(made);
@@ -257,7 +313,7 @@ void CoopMatch::RegisterBattleCalls(NetworkView& view) {
                 return;
             }
         }
-        m->LevelCompleted(*cleared);
+        m->RPC_LevelCompleted(*cleared);
     });
     view.On(kRestartButton, [this](const net::RemoteCall& call) { OnVote(Vote::Restart, call.sender); });
     view.On(kNextButton, [this](const net::RemoteCall& call) { OnVote(Vote::Next, call.sender); });
@@ -269,6 +325,8 @@ void CoopMatch::RegisterBattleCalls(NetworkView& view) {
         if (!s || !f || !b || !a || *s < 0 || *f < 0 || *b < 0 || *a < 0) return;
         if (GameManager* m = match()) m->RPC_UpdateTankCount(*s, *f, *b, *a);
     });
+    view.On(kActivatePowerUp, [this](const net::RemoteCall& call) { ActivatePowerUp(call); });
+    view.On(kCollectPowerUpBy, [this](const net::RemoteCall& call) { CollectPowerUpBy(call); });
     view.On(kGameDisconnected, [this](const net::RemoteCall& call) {
         if (!IsMember(call.sender) || call.sender == LocalNumber()) return;
         ShowDisconnected();
@@ -354,8 +412,7 @@ void CoopMatch::OnNetworkInstantiate(const net::Instantiate& made) {
             movement->correctRotation = rotation;
         }
     } else {
-        // A copy of the master's enemy decides nothing: it follows the master's calls.
-        if (auto* ai = tank->GetComponent<SmartAI>()) ai->SetEnabled(false);
+        // A copy of the master's enemy decides nothing (its AI asks whose it is): it follows the calls.
         stageEnemies[made.view] = tank->tag();
         if (AIController* director = AIController::instance.get())
             director->EnemiesInScene.emplace_back(tank);
@@ -374,11 +431,6 @@ void CoopMatch::OnNetworkDestroy(const net::Destroy& gone) {
 
 void CoopMatch::SendLevelCompleted(bool cleared) {
     if (auto* v = GetComponent<NetworkView>()) v->RPC(kLevelCompleted, net::CallTarget::Others, {cleared});
-    // The stage's points are carried into the run's score; the live-enemy entry starts again.
-    if (NetGameManager* m = Net()) {
-        if (const auto* local = m->LocalPlayer()) m->updatePreviousScore(*local);
-        m->DeletedAIInRoom();
-    }
     ClearStageEnd();
 }
 
@@ -397,11 +449,62 @@ void CoopMatch::OnVote(Vote vote, std::int32_t sender) {
     auto& votes = vote == Vote::Restart ? restartVotes : nextVotes;
     if (!votes.insert(sender).second) return;  // each player votes once
     const int count = static_cast<int>(votes.size());
-    if (onVoteCounted) onVoteCounted(vote, count);
-    if (count >= kVotesNeeded) {
-        ClearStageEnd();
-        if (onVotesAgreed) onVotesAgreed(vote);
+    if (count >= kVotesNeeded) ClearStageEnd();
+    GameManager* m = match();
+    if (!m) return;
+    // The match counts one kind of vote at a time: it sees this kind's voters only, so a restart and a
+    // next never add up.
+    m->iNumebrOfPlayerReady = count - 1;
+    if (vote == Vote::Restart)
+        m->RPC_RestartButton();
+    else
+        m->RPC_NextButton();
+}
+
+void CoopMatch::SendActivatePowerUp(engine::Vector3 location, int powerUpId) {
+    if (!IsMaster()) return;  // one device places drops, so both show the same kind
+    dropPlaced = true;
+    if (auto* v = GetComponent<NetworkView>())
+        v->RPC(kActivatePowerUp, net::CallTarget::Others, {ToVec3(location), std::int32_t{powerUpId}});
+}
+
+void CoopMatch::SendCollectPowerUpBy(const std::string& collector) {
+    dropPlaced = false;
+    if (auto* v = GetComponent<NetworkView>())
+        v->RPC(kCollectPowerUpBy, net::CallTarget::Others, {collector});
+}
+
+void CoopMatch::ActivatePowerUp(const net::RemoteCall& call) {
+    const net::RoomClient* c = Client();
+    const CallArgs args(call.args);
+    const auto location = args.Position(0);
+    const auto id = args.Int(1);
+    const auto inField = [](float v) {
+        return v >= static_cast<float>(MapGenerator::kFieldMin) &&
+               v <= static_cast<float>(MapGenerator::kFieldMin + MapGenerator::kFieldSize - 1);
+    };
+    if (!c || call.sender != c->masterNumber() || call.sender == c->localNumber() || !location || !id ||
+        *id < 0 || *id >= kPowerUpKinds || !inField(location->x) || !inField(location->y)) {
+        Log::Warning("[CoopMatch] a power-up drop from player {} is not the master's or not a drop; ignored",
+                     call.sender);
+        return;
     }
+    dropPlaced = true;
+    if (GameManager* m = match()) m->RPC_ActivatePowerUp(*location, *id);
+}
+
+void CoopMatch::CollectPowerUpBy(const net::RemoteCall& call) {
+    const CallArgs args(call.args);
+    const auto collector = args.String(0);
+    // Only the collector itself says it collected, and only a drop on show can be collected, once.
+    if (!collector || collector->empty() || !IsMember(call.sender) || call.sender == LocalNumber() ||
+        NameOf(call.sender) != *collector || !dropPlaced) {
+        Log::Warning("[CoopMatch] a collection by \"{}\" from player {} is not allowed now; ignored",
+                     collector.value_or(""), call.sender);
+        return;
+    }
+    dropPlaced = false;
+    if (GameManager* m = match()) m->RPC_CollectPowerUpBy(*collector);
 }
 
 void CoopMatch::SendGameDisconnected() {
@@ -421,11 +524,15 @@ void CoopMatch::EnemyDestroyed(Health& enemy) {
         releases_.push_back({view->viewId, engine::Time::realtimeSinceStartup() + kEnemyViewRelease});
     }
     if (m && !counted) m->UpdateAIInSceneForRoom(-1);
+}
+
+void CoopMatch::SendKillCredit(Health& enemy) {
     // The killer's own device reports the kill, on the enemy it hit; everyone books it from that report.
+    NetworkView* view = enemy.GetComponent<NetworkView>();
     const std::string killer = enemy.strKillerName.value_or("");
-    if (!killer.empty() && killer == LocalName())
-        view->RPC(NetworkTank::kUpdateEnemyCount, net::CallTarget::AllBuffered,
-                  {killer, enemy.gameObject().tag(), view->viewId});
+    if (!view || killer.empty() || killer != LocalName()) return;
+    view->RPC(NetworkTank::kUpdateEnemyCount, net::CallTarget::AllBuffered,
+              {killer, enemy.gameObject().tag(), view->viewId});
 }
 
 void CoopMatch::KillCredit(const net::RemoteCall& call) {
@@ -491,9 +598,7 @@ void CoopMatch::ShowDisconnected() {
     if (!Live() || disconnectedShown) return;
     disconnectedShown = true;
     CancelInvoke(&CoopMatch::PartnerCheck);
-    if (GameManager* m = match())
-        if (m->m_DisconnectedPopup) m->m_DisconnectedPopup->SetActive(true);
-    engine::Time::timeScale = 0;
+    if (GameManager* m = match()) m->ConnectionLost();
 }
 
 void DisconnectedPopup::OkButtonTap() {

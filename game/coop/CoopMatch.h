@@ -35,6 +35,7 @@ public:
     static constexpr float kEnemyViewRelease = 2;  // a dead enemy's view waits this long for kill reports
     static constexpr int kVotesNeeded = 2;
     static constexpr int kPowerUpKinds = 4;  // drops are the first four kinds
+    static constexpr float kPingPeriod = 1;
 
     static constexpr const char* kLevelCompleted = "RPC_LevelCompleted";
     static constexpr const char* kRestartButton = "RPC_RestartButton";
@@ -53,9 +54,9 @@ public:
     std::set<std::int32_t> restartVotes, nextVotes;
     bool disconnectedShown = false;
 
-    // The stage end's screens fill these: a vote's label and what both agreeing does.
-    std::function<void(Vote, int count)> onVoteCounted;
-    std::function<void(Vote)> onVotesAgreed;
+    // The drop the master placed last: on show until someone collects it (its expiry does not count,
+    // so the partner's late collection still lands).
+    bool dropPlaced = false;
 
     void Awake() override;
     void Start() override;
@@ -75,8 +76,13 @@ public:
     engine::GameObject* InstantiateEnemy(const std::string& prefab, engine::Vector3 at);
     void SendLevelCompleted(bool cleared);
     void EnemyDestroyed(Health& enemy);
+    void SendKillCredit(Health& enemy);
     void SendVote(Vote vote);
     void SendGameDisconnected();
+    void SendActivatePowerUp(engine::Vector3 location, int powerUpId);
+    void SendCollectPowerUpBy(const std::string& collector);
+    void ActivatePowerUp(const net::RemoteCall& call);
+    void CollectPowerUpBy(const net::RemoteCall& call);
 
     // Calls about the network tanks and the room.
     void KillCredit(const net::RemoteCall& call);
@@ -89,6 +95,7 @@ public:
     void ClearStageEnd();
     // The co-op info panels: this device's player on the first, the partner on the second.
     void UpdatePlayeInfo();
+    void UpadteFPS();  // the region and ping line
     void OnPlayerPropertiesChanged(const net::RoomPlayer& target, const net::Table& changes) override;
 
     // Whether `view` is an enemy of this room's run made by the master.

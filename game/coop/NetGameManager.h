@@ -104,6 +104,7 @@ public:
     void OnState(const net::State& state) override;
     void OnInstantiate(const net::Instantiate& made) override;
     void OnDestroy(const net::Destroy& gone) override;
+    void OnLeftRoom() override { pending_.clear(); }
     // The battle scene makes the copies of the partner's objects (the lobby has none to make).
     static inline std::function<void(const net::Instantiate&)> onInstantiate;
     static inline std::function<void(const net::Destroy&)> onNetworkDestroy;

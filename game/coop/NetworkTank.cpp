@@ -14,7 +14,7 @@
 #include "game/coop/NetGameManager.h"
 #include "game/coop/NetworkView.h"
 #include "game/enemies/AIController.h"
-#include "game/enemies/SmartAI.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/match/GameManager.h"
 #include "game/progress/PlayerProfile.h"
 
@@ -29,21 +29,6 @@ constexpr float kSameRotation = 0.5f;    // degrees
 constexpr float kSamePosition = 0.001f;  // cells
 
 bool SameDirection(float a, float b) { return std::abs(a - b) < kSameRotation; }
-
-TargetDirection FacingOf(float rotationZ) {
-    // Inverse of Movement::LookAtDirection: up 0, left 90, down 180, right -90 (any turn of 360 apart).
-    const int quarter = static_cast<int>(std::lround(rotationZ / 90.0f)) % 4;
-    switch ((quarter + 4) % 4) {
-        case 0:
-            return TargetDirection::Up;
-        case 1:
-            return TargetDirection::Left;
-        case 2:
-            return TargetDirection::Down;
-        default:
-            return TargetDirection::Right;
-    }
-}
 
 // A call is taken only from the view's owner, and never about a view this device owns itself.
 bool FromOwner(const NetworkView& view, const net::RemoteCall& call, const char* what) {
@@ -73,13 +58,7 @@ void NetworkTank::Awake() {
 }
 
 void NetworkTank::Start() {
-    if (isPlayer) {
-        if (isMine() && CoopMatch::instance) CoopMatch::instance->StartPartnerCheck();
-        return;
-    }
-    if (isMine())
-        if (auto* ai = GetComponent<SmartAI>(); ai && ai->isPowerUpTank)
-            if (NetworkView* v = view()) v->RPC(kIsPowerUpTank, net::CallTarget::OthersBuffered);
+    if (isPlayer && isMine() && CoopMatch::instance) CoopMatch::instance->StartPartnerCheck();
 }
 
 void NetworkTank::SetAnimBool(const char* name, bool value) {
@@ -156,8 +135,7 @@ void NetworkTank::RegisterEnemyCalls(NetworkView& v) {
     v.On(kIsPowerUpTank, [this](const net::RemoteCall& call) {
         NetworkView* self = view();
         if (!self || !FromOwner(*self, call, kIsPowerUpTank)) return;
-        if (auto* ai = GetComponent<SmartAI>()) ai->isPowerUpTank = true;
-        SetAnimBool("IsPowerUp", true);
+        if (auto* ai = GetComponent<EnemyAI>()) ai->RPC_IsPowerUpTank();
     });
     v.On(kMoveToDirection, [this](const net::RemoteCall& call) {
         NetworkView* self = view();
@@ -170,13 +148,8 @@ void NetworkTank::RegisterEnemyCalls(NetworkView& v) {
         if (id != self->viewId || !direction || *direction < 0 ||
             *direction > static_cast<int>(TargetDirection::Null) || !position || !rotation)
             return;
-        if (auto* movement = GetComponent<Movement>()) {
-            movement->StopAllCoroutines();
-            StopAllCoroutines();
-            movement->isMoving = false;
-        }
-        Place(*position, *rotation);
-        steer_ = static_cast<TargetDirection>(*direction);
+        if (auto* ai = GetComponent<EnemyAI>())
+            ai->MoveToDirectionByRPC(static_cast<TargetDirection>(*direction), *position, *rotation);
     });
     v.On(kAIFire, [this](const net::RemoteCall& call) {
         NetworkView* self = view();
@@ -185,8 +158,13 @@ void NetworkTank::RegisterEnemyCalls(NetworkView& v) {
         const auto position = args.Position(0);
         const auto rotation = args.RotationZ(1);
         if (!position || !rotation) return;
-        Place(*position, *rotation);
-        FireWeapon();
+        auto* ai = GetComponent<EnemyAI>();
+        if (!ai) return;
+        try {
+            ai->AIFireByRPC(*position, *rotation);
+        } catch (const std::exception& e) {
+            Log::Error("[NetworkTank] a copy's shot failed: {}", e.what());
+        }
     });
     v.On(kDestroyAI, [this](const net::RemoteCall& call) {
         NetworkView* self = view();
@@ -218,15 +196,7 @@ void NetworkTank::RegisterEnemyCalls(NetworkView& v) {
 }
 
 void NetworkTank::FixedUpdate() {
-    if (!PlayerProfile::isLiveMode) return;
-    if (isPlayer) {
-        if (isMine()) StreamState();
-        return;
-    }
-    if (isMine())
-        ReportDirection();
-    else
-        FollowSteering();
+    if (PlayerProfile::isLiveMode && isPlayer && isMine()) StreamState();
 }
 
 void NetworkTank::StreamState() {
@@ -244,40 +214,21 @@ void NetworkTank::StreamState() {
     if (NetworkView* v = view()) v->SendState({ToVec3(p), ToQuat(r)});
 }
 
-void NetworkTank::ReportDirection() {
-    const auto* movement = GetComponent<Movement>();
-    if (!movement || deathRan) return;
-    TargetDirection now = TargetDirection::Null;
-    if (movement->isMoving) {
-        now = FacingOf(transform().rotationZ());
-        stoppedFor_ = 0;
-    } else {
-        stoppedFor_ += engine::Time::fixedDeltaTime;
-        if (stoppedFor_ < kStopReportDelay) return;  // between two steps
-    }
-    if (now == sentDirection_) return;
-    sentDirection_ = now;
-    if (NetworkView* v = view())
-        v->RPC(kMoveToDirection, net::CallTarget::Others,
-               {v->viewId, static_cast<std::int32_t>(now), ToVec3(transform().position()),
-                ToQuat(transform().rotationZ())});
-}
-
-void NetworkTank::FollowSteering() {
-    auto* movement = GetComponent<Movement>();
-    if (!movement || steer_ == TargetDirection::Null || movement->isMoving || deathRan) return;
-    if (!movement->IsNextPositionEmpty(false, gameObject(), steer_)) {
-        movement->LookAtDirection(steer_);
-        return;
-    }
-    const float axis = steer_ == TargetDirection::Right || steer_ == TargetDirection::Up ? 1.0f : -1.0f;
-    StartCoroutine(movement->Move(axis * static_cast<float>(movement->MovementSensitivity), steer_));
-}
-
 void NetworkTank::SendPlayerFire() {
     if (NetworkView* v = view())
         v->RPC(kPlayerFire, net::CallTarget::Others,
                {ToVec3(transform().position()), ToQuat(transform().rotationZ())});
+}
+
+void NetworkTank::SendMoveToDirection(TargetDirection direction) {
+    if (NetworkView* v = view())
+        v->RPC(kMoveToDirection, net::CallTarget::Others,
+               {v->viewId, static_cast<std::int32_t>(direction), ToVec3(transform().position()),
+                ToQuat(transform().rotationZ())});
+}
+
+void NetworkTank::SendIsPowerUpTank() {
+    if (NetworkView* v = view()) v->RPC(kIsPowerUpTank, net::CallTarget::OthersBuffered);
 }
 
 void NetworkTank::SendAIFire() {

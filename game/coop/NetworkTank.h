@@ -13,11 +13,11 @@ class PlayeMovement;
 
 // A tank that exists on both devices. The owner's copy tells the other device what it decides (a player's
 // position stream and shots; an enemy's changes of direction, shots, power-up mark and end); the other copy
-// follows. Every call is taken only from the view's owner, about this very view.
+// follows (an enemy copy's own AI takes no decisions). Every call is taken only from the view's owner, about
+// this very view.
 class NetworkTank : public engine::Component {
 public:
-    static constexpr float kStatePeriod = 0.2f;       // seconds between stream updates of a moving tank
-    static constexpr float kStopReportDelay = 0.25f;  // a pause between steps is not a stop
+    static constexpr float kStatePeriod = 0.2f;  // seconds between stream updates of a moving tank
     static constexpr const char* kPlayerFire = "RPC_PlayerFire";
     static constexpr const char* kDisconnected = "RPC_Disconnected";
     static constexpr const char* kDestroyPlayer = "RPC_DestroyPlayer";
@@ -41,6 +41,8 @@ public:
 
     // Sent by the owner's copy.
     void SendPlayerFire();
+    void SendMoveToDirection(TargetDirection direction);
+    void SendIsPowerUpTank();
     void SendAIFire();
     void SendDestroyPlayer();
     void SendDestroyAI();
@@ -49,8 +51,6 @@ private:
     void RegisterPlayerCalls(NetworkView& view);
     void RegisterEnemyCalls(NetworkView& view);
     void StreamState();
-    void ReportDirection();
-    void FollowSteering();
     void Place(engine::Vector3 position, float rotationZ);
     void FireWeapon();
     void SetAnimBool(const char* name, bool value);
@@ -58,9 +58,6 @@ private:
     float sinceState_ = 0;
     engine::Vector3 sentPosition_{1e9f, 1e9f, 0};
     float sentRotation_ = 1e9f;
-    TargetDirection sentDirection_ = TargetDirection::Null;
-    float stoppedFor_ = 0;
-    TargetDirection steer_ = TargetDirection::Null;  // a copy's steering input, from the owner
 };
 
 }  // namespace vexmoor

@@ -107,7 +107,10 @@ void AIController::EnemyDestroyed(Health& health) {
     auto* ai = health.GetComponent<EnemyAI>();
     if (!ai) return;
     ai->Exploded = true;
-    if (ai->isPowerUpTank && ActivatePowerUp) {
+    // In co-op only the master places drops (its kind then reaches the partner), so both show the same.
+    const bool placesDrops =
+        !PlayerProfile::isLiveMode || !GameManager::coop.IsMasterClient || GameManager::coop.IsMasterClient();
+    if (ai->isPowerUpTank && ActivatePowerUp && placesDrops) {
         const engine::Vector3 p = health.transform().position();
         ActivatePowerUp({static_cast<int>(p.x), static_cast<int>(p.y)});
     }

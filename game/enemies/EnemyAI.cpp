@@ -187,6 +187,8 @@ void EnemyAI::FixedUpdate() {
 void EnemyAI::FireAtWill() {
     CancelInvoke(&EnemyAI::FireAtWill);
     if (!MatchIsOn()) return;
+    // A co-op copy fires only when its owner says so ("RPC_AIFire").
+    if (PlayerProfile::isLiveMode && !IsMine()) return;
     if (InTutorial()) {
         if (!tutorial.can_enemy_fire || !tutorial.can_enemy_fire()) return;
         if (Alive(gameObject()) && WeaponControllerRef) WeaponControllerRef->Fire();

@@ -74,7 +74,8 @@ void PowerupSelection::FillSlots() {
     }
     if (PowerupButton* slot = PowerupShown[1].get()) {
         const int level = MasterTracker::PlayerTanklevel;
-        if (level >= 0 && level < kTopUpgradeLevel) {
+        // A co-op tank keeps its own upgrade level, which the shop's upgrade never raises: nothing to sell.
+        if (level >= 0 && level < kTopUpgradeLevel && !PlayerProfile::isLiveMode) {
             Put(*slot, kUpgrades[static_cast<std::size_t>(level)], UpgradeStar);
         } else {
             // Every upgrade is bought: the slot shows the last one and sells nothing.

@@ -21,6 +21,7 @@ using engine::ui::Placement;
 constexpr engine::Color kBackground = engine::Color::FromRGBA(0x1b1f2aff);
 constexpr engine::Color kPopupColour = engine::Color::FromRGBA(0x000000cc);
 constexpr engine::Color kNameColour = engine::Color::FromRGBA(0x2e3440ff);
+constexpr engine::Color kTextColour = engine::Color::FromRGBA(0xe5e9f0ff);
 constexpr const char* kButtonSprite = "sprites/ui/button";
 constexpr engine::Vector2 kButtonSize{420, 120};
 constexpr engine::Vector2 kSmallButton{120, 120};
@@ -32,6 +33,13 @@ engine::GameObject& Button(engine::Transform& parent, const char* name, const ch
         face->SetSprite(engine::Resources::LoadSprite(kButtonSprite));
     button.onClick.AddListener(std::move(onClick));
     return button.gameObject();
+}
+
+engine::Text& Label(engine::Transform& parent, const char* name, const char* text, const Placement& at,
+                    int size) {
+    auto& label = engine::ui::CreateText(parent, name, text, at, size);
+    label.color = kTextColour;
+    return label;
 }
 
 }  // namespace
@@ -48,9 +56,8 @@ void RegisterLobbyPrefabs(engine::PrefabRegistry& prefabs) {
                 engine::ui::CreateImage(root.transform(), "m_Avatar", Placement::At({-40, 60}, {260, 260}));
             auto& nameBg = engine::ui::CreateImage(root.transform(), "m_NameBg",
                                                    Placement::At({-40, -140}, {360, 80}), kNameColour);
-            auto& name = engine::ui::CreateText(nameBg.transform(), "lbl_Name", "", Placement::Stretch(), 40);
-            auto& arrow = engine::ui::CreateText(root.transform(), "m_Arrow", "v",
-                                                 Placement::At({-40, 230}, {80, 80}), 60);
+            auto& name = Label(nameBg.transform(), "lbl_Name", "", Placement::Stretch(), 40);
+            auto& arrow = Label(root.transform(), "m_Arrow", "v", Placement::At({-40, 230}, {80, 80}), 60);
             shown.m_Avatar = picture.gameObject();
             shown.m_NameBg = nameBg.gameObject();
             shown.lbl_Name = &name;
@@ -76,10 +83,9 @@ void BuildLobbyScene(engine::Scene& scene) {
         };
     };
 
-    lobby.lbl_GameMode =
-        &engine::ui::CreateText(ui, "lbl_GameMode", "", Placement::At({0, 420}, {1000, 90}), 64);
+    lobby.lbl_GameMode = &Label(ui, "lbl_GameMode", "", Placement::At({0, 420}, {1000, 90}), 64);
     lobby.lbl_ConnectedRegion =
-        &engine::ui::CreateText(ui, "lbl_ConnectedRegion", "", Placement::At({-700, 440}, {420, 120}), 32);
+        &Label(ui, "lbl_ConnectedRegion", "", Placement::At({-700, 440}, {420, 120}), 32);
     lobby.PlayerPos = engine::ui::CreateObject(ui, "PlayerPos", Placement::At({-360, 40}, {400, 420}));
     lobby.OppPos = engine::ui::CreateObject(ui, "OppPos", Placement::At({360, 40}, {400, 420}));
     lobby.m_PlayButton =
@@ -87,19 +93,17 @@ void BuildLobbyScene(engine::Scene& scene) {
     lobby.m_RefreshButton = Button(ui, "m_RefreshButton", "REFRESH", {0, -330}, kButtonSize,
                                    call(&MyLobbyScript::RefreshButtonTap));
     lobby.lbl_WaitionOtherPlay =
-        &engine::ui::CreateText(ui, "lbl_WaitionOtherPlay", "", Placement::At({0, -330}, {1000, 80}), 44);
+        &Label(ui, "lbl_WaitionOtherPlay", "", Placement::At({0, -330}, {1000, 80}), 44);
     Button(ui, "BackButton", "BACK", {-760, -440}, {240, 100}, call(&MyLobbyScript::BackButtonTap));
 
-    lobby.lbl_SpeedFactor =
-        &engine::ui::CreateText(ui, "lbl_SpeedFactor", "", Placement::At({640, -330}, {420, 70}), 36);
+    lobby.lbl_SpeedFactor = &Label(ui, "lbl_SpeedFactor", "", Placement::At({640, -330}, {420, 70}), 36);
     lobby.m_DecSpeedButton =
         Button(ui, "m_DecSpeedButton", "-", {500, -430}, kSmallButton, call(&MyLobbyScript::DecSpeedButton));
     lobby.m_IncSpeedButton =
         Button(ui, "m_IncSpeedButton", "+", {780, -430}, kSmallButton, call(&MyLobbyScript::IncSpeedButton));
 
     auto& popup = engine::ui::CreateImage(ui, "m_DisconnectedPopup", Placement::Stretch(), kPopupColour);
-    engine::ui::CreateText(popup.transform(), "DisconnectedText", "Disconnected",
-                           Placement::At({0, 120}, {1000, 100}), 64);
+    Label(popup.transform(), "DisconnectedText", "Disconnected", Placement::At({0, 120}, {1000, 100}), 64);
     lobby.m_OkayButton = Button(popup.transform(), "m_OkayButton", "OK", {-260, -100}, kButtonSize,
                                 call(&MyLobbyScript::ClosedButtonTap));
     lobby.m_ReConnectButton = Button(popup.transform(), "m_ReConnectButton", "RECONNECT", {260, -100},

@@ -377,6 +377,7 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     });
     lost.gameObject().SetActive(false);
     manager.m_DisconnectedPopup = lost.gameObject();
+    manager.Text_Ping = &HudText(hud, "Text_Ping", "", Anchored({1, 1}, {-160, -420}, {280, 110}), 28);
     scene.CreateGameObject("CoopMatch").AddComponent<CoopMatch>();
 
     auto& begin = scene.CreateGameObject("BeginGame").AddComponent<BeginGame>();

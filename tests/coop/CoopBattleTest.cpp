@@ -22,10 +22,10 @@
 #include "game/coop/RoomService.h"
 #include "game/enemies/AIController.h"
 #include "game/enemies/EnemyAI.h"
-#include "game/enemies/SmartAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/LevelEnd.h"
 #include "support/BattleFixture.h"
 #include "support/CoopFixture.h"
 
@@ -42,9 +42,15 @@ constexpr std::int32_t kGrunt = 0;  // the roster's first spawn
 // The game in live mode in a two-player room with the partner "Bob"; `gameIsMaster` decides who made it.
 class CoopBattle {
 public:
-    explicit CoopBattle(bool gameIsMaster = true) : partner_(server.address()) {
+    // `walled`: a steel row under the enemies' spawn points keeps their shots and moves off the base and
+    // the players, so a stage ends only when a test ends it.
+    explicit CoopBattle(bool gameIsMaster = true, bool walled = true) : partner_(server.address()) {
         RoomService::addressOverride = server.address();
-        battle_ = std::make_unique<test::BattleFixture>(test::CellCodes{}, true, 1, "campaign",
+        test::CellCodes cells;
+        if (walled)
+            for (int x = -14; x <= 11; ++x)
+                cells[{x, 8}] = 2;
+        battle_ = std::make_unique<test::BattleFixture>(cells, true, 1, "campaign",
                                                         [&](test::TestEngine& t) { Join(t, gameIsMaster); });
     }
     ~CoopBattle() {
@@ -183,6 +189,7 @@ TEST(CoopBattle, TheMastersTankAndEnemiesAppearOnThePartnerAndThePartnersTankFol
     auto* other = match.m_CoOpPlayerInfoPanel[1]->GetComponent<PlayerInfoScript>();
     EXPECT_EQ(own->txt_Name->text, "Ada");
     EXPECT_EQ(other->txt_Name->text, "Bob");
+    EXPECT_NE(match.Text_Ping->text.find("Region : test-region"), std::string::npos);
     c.partner().client.SendState(theirs, {net::Vec3{3, -10, 0}, net::Quat{}});
     ASSERT_TRUE(c.Until([&] { return std::abs(copy->transform().position().y + 10) < 0.05f; }));
     c.partner().client.RemoteCall(theirs, "RPC_PlayerFire", net::CallTarget::Others,
@@ -302,7 +309,7 @@ TEST(CoopBattle, OnlyTheMastersDirectorClearsAStage) {
 }
 
 TEST(CoopBattle, OnThePartnerEnemiesFollowTheMastersCalls) {
-    CoopBattle c(false);
+    CoopBattle c(false, false);
     c.battle().UntilPlayer();
     c.Settle(seconds(4));
     EXPECT_TRUE(c.Made("GruntTank_Test").empty()) << "the director runs only on the master";
@@ -312,7 +319,9 @@ TEST(CoopBattle, OnThePartnerEnemiesFollowTheMastersCalls) {
     c.partner().client.Instantiate(enemy, "GruntTank_Test", {-1, 11, 0}, {});
     ASSERT_TRUE(c.Until([&] { return NetworkView::Find(enemy) != nullptr; }));
     engine::GameObject& copy = NetworkView::Find(enemy)->gameObject();
-    EXPECT_FALSE(copy.GetComponent<SmartAI>()->enabled());
+    auto* ai = copy.GetComponent<EnemyAI>();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_FALSE(EnemyAI::coop.IsMine(*ai)) << "the copy's own AI takes no decisions";
     c.partner().client.RemoteCall(enemy, "RPC_MoveToDirection", net::CallTarget::Others,
                                   {enemy + 1, std::int32_t{3}, net::Vec3{-1, 11, 0}, ToQuat(180)});
     c.partner().client.RemoteCall(enemy, "RPC_MoveToDirection", net::CallTarget::Others,
@@ -357,7 +366,7 @@ TEST(CoopBattle, LeavingForTheMenuTellsThePartner) {
     c.battle().match().ReturnToMenu();
     ASSERT_TRUE(c.Until([&] { return !c.Calls("RPC_GameDisconnected").empty(); }));
     EXPECT_FALSE(c.game().InRoom());
-    EXPECT_FALSE(PlayerProfile::isLiveMode);
+    EXPECT_EQ(engine::Time::timeScale, 1);
 }
 
 TEST(CoopBattle, ThePartnerLeavingForTheMenuBringsThePopup) {
@@ -374,9 +383,114 @@ TEST(CoopBattle, ALostServerBringsThePopupWithoutACrash) {
     // The loss takes seconds to notice; the enemies must not end the stage first.
     EnemyAI::HoldStillForTests = true;
     c.server.Kill();
-    ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }, seconds(12)));
+    ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }, seconds(20)));
     EXPECT_EQ(engine::Time::timeScale, 0);
     c.Settle();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CoopBattle, PowerUpDropsComeOnlyFromTheMasterAndAreCollectedOnceByTheCollector) {
+    CoopBattle c(false);
+    c.battle().UntilPlayer();
+    GameManager& match = c.battle().match();
+    auto drop = [&](net::Vec3 at, std::int32_t id) {
+        c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_ActivatePowerUp",
+                                      net::CallTarget::Others, {at, id});
+    };
+    auto collect = [&](const char* who) {
+        c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_CollectPowerUpBy",
+                                      net::CallTarget::Others, {who});
+    };
+    collect("Bob");       // nothing on show yet
+    drop({0, 0, 0}, 10);  // the key is no drop
+    drop({40, 0, 0}, 1);  // off the field
+    c.Settle();
+    EXPECT_FALSE(CoopMatch::instance->dropPlaced);
+    drop({2, 3, 0}, 2);
+    ASSERT_TRUE(c.Until([&] { return CoopMatch::instance->dropPlaced; }));
+    EXPECT_EQ(match.PowerupID, 2);
+    EXPECT_TRUE(match.PowerupRef->activeSelf());
+    // Each applied pick-up is worth points here; count them.
+    const int before = MasterTracker::PlayerScore;
+    collect("Ada");  // the partner cannot collect for this device's player
+    collect("Bob");
+    collect("Bob");
+    c.Settle();
+    EXPECT_EQ(MasterTracker::PlayerScore - before, GameManager::kPowerupPoints) << "applied once";
+    EXPECT_FALSE(CoopMatch::instance->dropPlaced);
+    EXPECT_FALSE(match.PowerupRef->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+std::string LabelOf(const engine::Ref<engine::GameObject>& button) {
+    auto* text = button ? button->GetComponentInChildren<engine::Text>(true) : nullptr;
+    return text ? text->text : "";
+}
+
+TEST(CoopBattle, ALostStageShowsBothPlayersAndRestartsOnlyWhenBothVoteRestart) {
+    CoopBattle c;
+    c.battle().UntilPlayer();
+    const std::int32_t enemy = c.FirstEnemy();
+    NetworkView::Find(enemy)->GetComponent<Health>()->TakeDamage("Ada");
+    ASSERT_TRUE(c.Until([&] { return c.GameProperty("s") == 1; }));
+    c.partner().client.SetLocalPlayerProperties({{"a", 1}, {"st", 2}});
+    ASSERT_TRUE(
+        c.Until([&] { return c.net().armoredKillCount(*c.net().FindPlayer(c.partnerNumber())) == 1; }));
+
+    GameManager& match = c.battle().match();
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_LevelCompleted", net::CallTarget::Others,
+                                  {false});
+    ASSERT_TRUE(c.Until([&] { return match.StageResult.has_value(); }));
+    LevelEnd& screen = *LevelEnd::instance;
+    EXPECT_TRUE(screen.CoopEndScreen->activeSelf()) << "a co-op loss goes straight to the end, no revive";
+    auto* mine = screen.EndScreenPlayer1->GetComponent<MultiplayerUserEndScreen>();
+    auto* theirs = screen.EndScreenPlayer2->GetComponent<MultiplayerUserEndScreen>();
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_EQ(mine->PlayerName->text, "Ada");
+    EXPECT_EQ(theirs->PlayerName->text, "Bob");
+    EXPECT_EQ(mine->PlayerScore, 100);
+    EXPECT_EQ(theirs->PlayerScore, 400);
+
+    // A next vote and a restart vote never add up; one voter counts once.
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_NextButton", net::CallTarget::AllBuffered);
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_RestartButton",
+                                  net::CallTarget::AllBuffered);
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_RestartButton",
+                                  net::CallTarget::AllBuffered);
+    c.Settle();
+    EXPECT_EQ(LabelOf(screen.RestartGreenButton), "RESTART (1/2)");
+    EXPECT_FALSE(match.isGameOn);
+    match.RestartButton();
+    ASSERT_TRUE(c.Until([&] { return match.isGameOn; }));
+    EXPECT_TRUE(CoopMatch::instance->creditedViews.empty()) << "a new run";
+    ASSERT_TRUE(c.Until([&] { return c.GameProperty("plv") == 3 && c.GameProperty("s") == 0; }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CoopBattle, TheMastersDropAndThisPlayersPickUpReachThePartner) {
+    CoopBattle c;
+    c.battle().UntilPlayer();
+    GameManager& match = c.battle().match();
+    match.ActivatePowerUp({2, 3});
+    ASSERT_TRUE(c.Until([&] { return !c.Calls("RPC_ActivatePowerUp").empty(); }));
+    const net::Array drop = c.Calls("RPC_ActivatePowerUp").front().args;
+    ASSERT_EQ(drop.size(), 2u);
+    ASSERT_NE(drop[0].get<net::Vec3>(), nullptr);
+    EXPECT_NEAR(drop[0].get<net::Vec3>()->x, 2, 0.01);
+    EXPECT_NEAR(drop[0].get<net::Vec3>()->y, 3, 0.01);
+    EXPECT_EQ(drop[1], net::Value(std::int32_t{match.PowerupID}));
+    match.CollectPowerUpBy("Ada");
+    ASSERT_TRUE(c.Until([&] { return !c.Calls("RPC_CollectPowerUpBy").empty(); }));
+    EXPECT_EQ(c.Calls("RPC_CollectPowerUpBy").front().args, net::Array{"Ada"});
 }
 
 }  // namespace

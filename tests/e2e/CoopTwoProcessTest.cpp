@@ -196,3 +196,54 @@ TEST_F(CoopTwoProcesses, TwoGamesMeetPlayAStageAndAgreeOnTheOutcome) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoopTwoProcesses, APartnerKilledMidStageLeavesThePopupAndAnIntactSave) {
+    GameProcess master(dir_ / "a", R"([
+        {"cmd": "rooms", "address": ")" +
+                                       server.address() + R"("},
+        {"cmd": "profile", "key": "player_name", "value": "Ada"},
+        {"cmd": "profile", "key": "player_coins", "value": 750},
+        {"cmd": "profile", "key": "first_time", "value": false},
+        {"cmd": "profile", "key": "non_first_time", "value": true},
+        {"cmd": "scene", "name": "GameLobby"},
+        {"cmd": "until", "expr": "text ~ 'Co-op Multiplayer'", "seconds": 30},
+        {"cmd": "snapshot"},
+        {"cmd": "until", "expr": "text ~ 'PLAY'", "seconds": 30},
+        {"cmd": "tap", "object": "m_PlayButton"},
+        {"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 30},
+        {"cmd": "seconds", "n": 2},
+        {"cmd": "snapshot"},
+        {"cmd": "until", "expr": "text ~ 'Connection lost'", "seconds": 30},
+        {"cmd": "snapshot"},
+        {"cmd": "tap", "object": "OkButton"},
+        {"cmd": "until", "expr": "scene == 'Menu'", "seconds": 10},
+        {"cmd": "frames", "n": 5},
+        {"cmd": "snapshot"},
+        {"cmd": "quit"}])");
+    ASSERT_TRUE(master.NextSnapshot().is_object());
+    GameProcess partner(dir_ / "b", Script(server.address(), "Bob", ""));
+    ASSERT_TRUE(partner.NextSnapshot().is_object());
+    const json playing = master.NextSnapshot();
+    ASSERT_TRUE(playing.is_object());
+    ASSERT_TRUE(partner.NextSnapshot().is_object());  // in the stage too
+    partner.Kill();
+
+    const json popup = master.NextSnapshot();
+    ASSERT_TRUE(popup.is_object()) << "the master never showed the popup";
+    EXPECT_EQ(popup["time_scale"], 0);
+    const json menu = master.NextSnapshot();
+    ASSERT_TRUE(menu.is_object());
+    EXPECT_EQ(master.Wait(), 0);
+    EXPECT_EQ(menu["scene"], "Menu");
+    EXPECT_EQ(menu["time_scale"], 1);
+    EXPECT_FALSE(menu["match"]["live_mode"].get<bool>());
+    EXPECT_EQ(menu["profile"]["player_coins"], 750);
+    EXPECT_EQ(menu["profile"]["player_name"], "Ada");
+    // Everything the stage started with is still in the save, unchanged (the menu adds its first-start keys).
+    for (const auto& [key, value] : playing["profile"].items())
+        EXPECT_EQ(menu["profile"][key], value) << key;
+}
+
+}  // namespace
