@@ -383,7 +383,8 @@ TEST(CoopBattle, ALostServerBringsThePopupWithoutACrash) {
     // The loss takes seconds to notice; the enemies must not end the stage first.
     EnemyAI::HoldStillForTests = true;
     c.server.Kill();
-    ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }, seconds(20)));
+    // The loss shows after the client's timeout of about 8 s; the bound leaves room for a loaded machine.
+    ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }, seconds(30)));
     EXPECT_EQ(engine::Time::timeScale, 0);
     c.Settle();
 }

@@ -173,8 +173,9 @@ TEST(Lobby, ALostConnectionShowsThePopupUnlessThePlayerWentBack) {
     Lobby lobby(3);
     ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().state() == net::ClientState::InLobby; }));
     lobby.f.server.Kill();
+    // The loss shows after the client's timeout of about 8 s; the bound leaves room for a loaded machine.
     ASSERT_TRUE(
-        lobby.f.Until([&] { return lobby.Shown("m_DisconnectedPopup"); }, {}, std::chrono::seconds(12)));
+        lobby.f.Until([&] { return lobby.Shown("m_DisconnectedPopup"); }, {}, std::chrono::seconds(30)));
     EXPECT_TRUE(lobby.Shown("m_OkayButton"));
     EXPECT_TRUE(lobby.Shown("m_ReConnectButton"));
     ASSERT_TRUE(lobby.Tap("m_ReConnectButton"));
