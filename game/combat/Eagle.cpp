@@ -8,6 +8,7 @@
 #include "game/device/Vibration.h"
 #include "game/match/GameManager.h"
 #include "game/scenes/BattleSprites.h"
+#include "game/screens/SoundManager.h"
 
 namespace vexmoor {
 
@@ -28,6 +29,8 @@ void Eagle::OnCollisionEnter2D(const engine::Collision2D& collision) {
     if (!other.CompareTag(Projectile::kEnemyMissileTag) && !other.CompareTag(Projectile::kPlayerMissileTag))
         return;
     SetDestroyed(true);
+    SoundManager::Cue(&SoundManager::EagleDestroySound);
+    SoundManager::Cue(&SoundManager::BulletWallHitSound);
     if (GameManager::instance) GameManager::instance->LevelCompleted(false);
     if (SetReviewHeader) SetReviewHeader("Base Destroyed");
     Vibration::Vibrate(Vibration::kEagleDestroyed);

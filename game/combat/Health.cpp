@@ -14,6 +14,7 @@
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/SoundManager.h"
 
 namespace vexmoor {
 
@@ -53,6 +54,7 @@ void Health::TakeDamage(const std::string& killerName) {
         if (onCoopPlayerDamaged) onCoopPlayerDamaged(*this);
         if (GameManager::instance) GameManager::instance->UpdatePlayerLives(movement->PlayerLives);
     }
+    if (gameObject().CompareTag(kArmoredTag)) SoundManager::Cue(&SoundManager::BulletSteelHitSound);
     if (gameObject().CompareTag(kArmoredTag) && Anim) {
         if (CurrentHealth == 0)
             Anim->SetBool("IsDead", true);
@@ -66,6 +68,7 @@ void Health::TakeDamage(const std::string& killerName) {
     if (CurrentHealth > 0) return;
 
     dying_ = true;
+    SoundManager::Cue(&SoundManager::TankDestroySound);
     if (CameraShake::instance) CameraShake::instance->shakeDuration = kDestroyShake;
     Vibration::Vibrate(Vibration::kDamage);
     ShowChild(kBodyChild, false);

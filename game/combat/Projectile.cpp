@@ -12,6 +12,7 @@
 #include "game/combat/Health.h"
 #include "game/combat/Movement.h"
 #include "game/match/GameManager.h"
+#include "game/screens/SoundManager.h"
 
 namespace vexmoor {
 
@@ -66,8 +67,10 @@ void Projectile::OnCollisionEnter2D(const engine::Collision2D& collision) {
         other.CompareTag(kEnemyMissileTag)) {
         named = true;
         Set(kHitFlag);
-        if (auto* tank = other.GetComponent<Movement>(); tank && tank->ShieldIsUp())
+        if (auto* tank = other.GetComponent<Movement>(); tank && tank->ShieldIsUp()) {
+            SoundManager::Cue(&SoundManager::BulletSteelHitSound);
             return;  // a clang, no harm
+        }
     }
     if (auto* health = other.GetComponent<Health>()) {
         named = true;
@@ -81,8 +84,10 @@ void Projectile::OnCollisionEnter2D(const engine::Collision2D& collision) {
     if (brick || (DestroySteel && steel)) {
         Set(kBrickHitFlag);
         BreakTiles(collision);
+        if (gameObject().CompareTag(kPlayerMissileTag)) SoundManager::Cue(&SoundManager::BulletWallHitSound);
     } else if (steel || boundary) {
         Set(kHitFlag);
+        if (gameObject().CompareTag(kPlayerMissileTag)) SoundManager::Cue(&SoundManager::BulletSteelHitSound);
     } else if (!named) {
         // Anything the rules do not name (the Eagle among them) still ends the shell, so its weapon can
         // fire again.

@@ -6,6 +6,7 @@
 #include "game/combat/Projectile.h"
 #include "game/device/Vibration.h"
 #include "game/match/StateManager.h"
+#include "game/screens/SoundManager.h"
 
 namespace vexmoor {
 
@@ -47,7 +48,10 @@ void WeaponController::Shoot(engine::GameObject& shell) {
     shell.transform().SetRotationZ(transform().rotationZ());
     shell.SetActive(true);
     if (auto* tank = gameObject().GetComponentInParent<PlayeMovement>()) shell.SetName(tank->playerName);
-    if (gameObject().CompareTag(Movement::kPlayerTag)) Vibration::Vibrate(Vibration::kFire);
+    if (gameObject().CompareTag(Movement::kPlayerTag)) {
+        SoundManager::Cue(&SoundManager::ShotSound);
+        Vibration::Vibrate(Vibration::kFire);
+    }
 }
 
 void WeaponController::SetProjectileSpeed(int SpeedValue) {

@@ -23,6 +23,7 @@
 #include "game/screens/LevelEnd.h"
 #include "game/screens/ReviewedPopupScript.h"
 #include "game/screens/ScoreCalculation.h"
+#include "game/screens/SoundManager.h"
 
 namespace vexmoor {
 
@@ -394,9 +395,15 @@ void GameManager::DisableBGMusic() {
     SetActive(MusicOffButtonRef, true);
 }
 
+// The scene's sound-effect player falls silent as a whole while sound effects are off.
+void GameManager::SetSoundEffects(bool on) {
+    if (SoundManager* sounds = SoundManager::instance.get()) sounds->gameObject().SetActive(on);
+}
+
 void GameManager::EnableSound() {
     if (MasterTracker::instance) MasterTracker::instance->EnabledSound = true;
     PlayerProfile::SoundFX(true);
+    SetSoundEffects(true);
     SetActive(SoundOnButtonRef, true);
     SetActive(SoundOffButtonRef, false);
 }
@@ -404,6 +411,7 @@ void GameManager::EnableSound() {
 void GameManager::DisableSound() {
     if (MasterTracker::instance) MasterTracker::instance->EnabledSound = false;
     PlayerProfile::SoundFX(false);
+    SetSoundEffects(false);
     SetActive(SoundOnButtonRef, false);
     SetActive(SoundOffButtonRef, true);
 }

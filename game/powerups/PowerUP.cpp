@@ -19,6 +19,7 @@
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/SoundManager.h"
 
 namespace vexmoor {
 
@@ -80,6 +81,7 @@ void PowerUP::Update() {
 void PowerUP::ShowPowerUp(int PowerupID) {
     const bool stays =
         static_cast<Type>(PowerupID) == Type::Key || StateManager::level_type == LevelTypes::Tutorial;
+    SoundManager::Cue(&SoundManager::PowerUpShownSound);
     CancelInvoke(&PowerUP::DisablePowerup);
     Invoke(&PowerUP::DisablePowerup, stays ? kForeverSeconds : kShowSeconds);
     if (auto* animator = GetComponent<engine::Animator>()) animator->Play("PowerUpAnimation");
@@ -125,6 +127,7 @@ void PowerUP::UsePowerUp(const std::string& playerNameWhoCapturePower) {
     GameManager* match = GameManager::instance.get();
     if (!match) return;
     const Type used = SelectedPowerUp;
+    SoundManager::Cue(&SoundManager::PowerUpTakenSound);
     MasterTracker::PlayerScore += GameManager::kPowerupPoints;
     const engine::Vector3 at = transform().position();
     match->EnablePointCollect(at.x - kHalfPicture, at.y, 0, GameManager::kPowerupPoints);

@@ -42,6 +42,7 @@
 #include "game/scenes/TouchControls.h"
 #include "game/screens/LevelEnd.h"
 #include "game/screens/LoadNextLevel.h"
+#include "game/screens/SoundManager.h"
 
 namespace vexmoor {
 
@@ -127,6 +128,7 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     cam.backgroundColor = kBackground;
     cam.orthographicSize = kViewHalfHeight;
     camera.AddComponent<CameraShake>();
+    SoundManager::Create(scene);
 
     // The battlefield root slides in from above at every stage start.
     GameObject& grid = scene.CreateGameObject("Grid_");

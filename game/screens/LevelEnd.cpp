@@ -20,6 +20,7 @@
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/screens/ScoreCalculation.h"
+#include "game/screens/SoundManager.h"
 
 namespace vexmoor {
 
@@ -155,6 +156,7 @@ void LevelEnd::ShowEndScreen(bool isLive, bool cleared) {
             if (GameManager* match = GameManager::instance.get()) match->LevelStars = 0;
         }
         engine::Time::timeScale = 1;
+        SoundManager::Cue(cleared ? &SoundManager::GameCompletedSound : &SoundManager::GameOverSound);
         if (ShowCoopScoreCard) ShowCoopScoreCard(*this, cleared);
         return;
     }
@@ -184,6 +186,7 @@ void LevelEnd::Victory() {
         LevelCompletedMessageText->text = "VICTORY";
         LevelCompletedMessageText->color = engine::Color::white();
     }
+    SoundManager::Cue(&SoundManager::GameCompletedSound);
     const GameManager* match = GameManager::instance.get();
     ShowMedals(match ? match->LevelStars : 0);
     engine::Time::timeScale = 1;
@@ -203,6 +206,7 @@ void LevelEnd::Defeat() {
         LevelCompletedMessageText->text = "DEFEAT";
         LevelCompletedMessageText->color = kDefeatRed;
     }
+    SoundManager::Cue(&SoundManager::GameOverSound);
     StopScoreCard();
     scoreCard_ = StartCoroutine(ScoreCard(false));
     MasterTracker::PlayerLives = 3;

@@ -34,6 +34,11 @@ public:
     void ButtonClickSound() { Play(Click); }
     void PowerUpShownSound() { Play(PowerUpShown); }
 
+    // Plays one of the sounds above through the scene's player; a scene without one stays silent.
+    static void Cue(void (SoundManager::*sound)()) {
+        if (SoundManager* s = instance.get()) (s->*sound)();
+    }
+
     // Builds the object with a source per sound over the shipped clips, for a scene to place.
     static SoundManager& Create(engine::Scene& scene);
 

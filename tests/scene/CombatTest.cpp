@@ -3,10 +3,12 @@
 
 #include <stdexcept>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/device/Device.h"
+#include "engine/platform/headless/SilentMixer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/battlefield/MapGenerator.h"
@@ -296,6 +298,74 @@ TEST_F(Combat, VibrationObeysTheSettingAndNeverStopsAShot) {
     EXPECT_TRUE(gun().canonBall->activeSelf()) << "the shot went out";
     EXPECT_TRUE(log.HasError({"[Vibration]", "no vibrate permission"}));
     engine::Device::SetVibrator(nullptr);
+}
+
+// The clips the battle's sound-effect player started since `mixer` was last cleared, by file name.
+std::vector<std::string> ClipsPlayed(const engine::SilentMixer& mixer) {
+    std::vector<std::string> clips;
+    for (const auto& play : mixer.plays())
+        clips.push_back(play.clip.substr(play.clip.find_last_of('/') + 1));
+    return clips;
+}
+
+bool Played(const std::vector<std::string>& clips, const std::string& name) {
+    for (const auto& clip : clips)
+        if (clip.find(name) == 0) return true;
+    return false;
+}
+
+TEST_F(Combat, ShotsAndTheirHitsAreHeardAsTheRulesSayAndNotAtAllWithSoundOff) {
+    auto& mixer = dynamic_cast<engine::SilentMixer&>(b.t().engine().platform().mixer());
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> heard, silent;
+    };
+    const std::vector<Case> cases = {
+        {"PlayerShellOnBrick",
+         [&] {
+             Brick({-1, 3});
+             FireAndSettle();
+         },
+         {"shot_player", "hit_brick"},
+         {"hit_steel"}},
+        {"PlayerShellOnTheBorder",
+         [&] {
+             b.Place(tank, {0, 9, 0});
+             FireAndSettle();
+         },
+         {"shot_player", "hit_steel"},
+         {"hit_brick"}},
+        {"EnemyShellOnTheRing",
+         [&] {
+             b.Place(tank, {5, 5, 0});
+             EnemyShell({-2.5f, -8, 0}, kDown);
+             b.t().Seconds(1);
+         },
+         {},
+         {"shot_player", "hit_brick"}},
+        {"SoundEffectsOff",
+         [&] {
+             b.match().DisableSound();
+             Brick({-1, 3});
+             FireAndSettle();
+             b.match().EnableSound();
+         },
+         {},
+         {"shot_player", "hit_brick"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.Place(tank, {0, 0, 0});
+        tank.LookAtDirection(TargetDirection::Up);
+        mixer.ClearRecords();
+        c.act();
+        const auto clips = ClipsPlayed(mixer);
+        for (const auto& clip : c.heard)
+            EXPECT_TRUE(Played(clips, clip)) << clip;
+        for (const auto& clip : c.silent)
+            EXPECT_FALSE(Played(clips, clip)) << clip;
+    }
 }
 
 }  // namespace
