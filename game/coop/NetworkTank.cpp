@@ -40,6 +40,13 @@ bool FromOwner(const NetworkView& view, const net::RemoteCall& call, const char*
 
 }  // namespace
 
+void NetworkTank::OnOwnerCall(NetworkView& v, const char* name, OwnerCall handle) {
+    v.On(name, [this, name, handle = std::move(handle)](const net::RemoteCall& call) {
+        NetworkView* self = view();
+        if (self && FromOwner(*self, call, name)) handle(*self, CallArgs(call.args));
+    });
+}
+
 NetworkView* NetworkTank::view() const { return GetComponent<NetworkView>(); }
 
 bool NetworkTank::isMine() const {
@@ -81,10 +88,7 @@ void NetworkTank::FireWeapon() {
 }
 
 void NetworkTank::RegisterPlayerCalls(NetworkView& v) {
-    v.On(kPlayerFire, [this](const net::RemoteCall& call) {
-        NetworkView* self = view();
-        if (!self || !FromOwner(*self, call, kPlayerFire)) return;
-        const CallArgs args(call.args);
+    OnOwnerCall(v, kPlayerFire, [this](NetworkView&, const CallArgs& args) {
         const auto position = args.Position(0);
         const auto rotation = args.RotationZ(1);
         if (!position || !rotation) return;
@@ -95,19 +99,14 @@ void NetworkTank::RegisterPlayerCalls(NetworkView& v) {
         transform().SetRotationZ(*rotation);
         FireWeapon();
     });
-    v.On(kDisconnected, [this](const net::RemoteCall& call) {
-        NetworkView* self = view();
-        if (!self || !FromOwner(*self, call, kDisconnected)) return;
+    OnOwnerCall(v, kDisconnected, [](NetworkView&, const CallArgs&) {
         if (CoopMatch::instance) CoopMatch::instance->ShowDisconnected();
     });
-    v.On(kDestroyPlayer, [this](const net::RemoteCall& call) {
-        NetworkView* self = view();
-        if (!self || !FromOwner(*self, call, kDestroyPlayer)) return;
-        const CallArgs args(call.args);
+    OnOwnerCall(v, kDestroyPlayer, [this](NetworkView& self, const CallArgs& args) {
         const auto position = args.Position(0);
         const auto rotation = args.RotationZ(1);
         const auto id = args.Int(2);
-        if (!position || !rotation || id != self->viewId) return;
+        if (!position || !rotation || id != self.viewId) return;
         SetAnimBool("IsDead", false);
         SetAnimBool("IsMoving", false);
         Place(*position, *rotation);
@@ -132,29 +131,21 @@ void NetworkTank::RegisterPlayerCalls(NetworkView& v) {
 }
 
 void NetworkTank::RegisterEnemyCalls(NetworkView& v) {
-    v.On(kIsPowerUpTank, [this](const net::RemoteCall& call) {
-        NetworkView* self = view();
-        if (!self || !FromOwner(*self, call, kIsPowerUpTank)) return;
+    OnOwnerCall(v, kIsPowerUpTank, [this](NetworkView&, const CallArgs&) {
         if (auto* ai = GetComponent<EnemyAI>()) ai->RPC_IsPowerUpTank();
     });
-    v.On(kMoveToDirection, [this](const net::RemoteCall& call) {
-        NetworkView* self = view();
-        if (!self || !FromOwner(*self, call, kMoveToDirection)) return;
-        const CallArgs args(call.args);
+    OnOwnerCall(v, kMoveToDirection, [this](NetworkView& self, const CallArgs& args) {
         const auto id = args.Int(0);
         const auto direction = args.Int(1);
         const auto position = args.Position(2);
         const auto rotation = args.RotationZ(3);
-        if (id != self->viewId || !direction || *direction < 0 ||
+        if (id != self.viewId || !direction || *direction < 0 ||
             *direction > static_cast<int>(TargetDirection::Null) || !position || !rotation)
             return;
         if (auto* ai = GetComponent<EnemyAI>())
             ai->MoveToDirectionByRPC(static_cast<TargetDirection>(*direction), *position, *rotation);
     });
-    v.On(kAIFire, [this](const net::RemoteCall& call) {
-        NetworkView* self = view();
-        if (!self || !FromOwner(*self, call, kAIFire)) return;
-        const CallArgs args(call.args);
+    OnOwnerCall(v, kAIFire, [this](NetworkView&, const CallArgs& args) {
         const auto position = args.Position(0);
         const auto rotation = args.RotationZ(1);
         if (!position || !rotation) return;
@@ -166,13 +157,10 @@ void NetworkTank::RegisterEnemyCalls(NetworkView& v) {
             Log::Error("[NetworkTank] a copy's shot failed: {}", e.what());
         }
     });
-    v.On(kDestroyAI, [this](const net::RemoteCall& call) {
-        NetworkView* self = view();
-        if (!self || !FromOwner(*self, call, kDestroyAI)) return;
-        const CallArgs args(call.args);
+    OnOwnerCall(v, kDestroyAI, [this](NetworkView& self, const CallArgs& args) {
         const auto position = args.Position(0);
         const auto rotation = args.RotationZ(1);
-        if (!position || !rotation || args.Int(2) != self->viewId) return;
+        if (!position || !rotation || args.Int(2) != self.viewId) return;
         SetAnimBool("IsDead", false);
         SetAnimBool("IsMoving", false);
         Place(*position, *rotation);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -7,6 +8,7 @@
 
 namespace vexmoor {
 
+class CallArgs;
 class NetworkView;
 class Movement;
 class PlayeMovement;
@@ -48,6 +50,9 @@ public:
     void SendDestroyAI();
 
 private:
+    // A remote call taken only from the view's owner (see FromOwner), with its arguments.
+    using OwnerCall = std::function<void(NetworkView& self, const CallArgs& args)>;
+    void OnOwnerCall(NetworkView& view, const char* name, OwnerCall handle);
     void RegisterPlayerCalls(NetworkView& view);
     void RegisterEnemyCalls(NetworkView& view);
     void StreamState();
