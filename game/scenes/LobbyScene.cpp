@@ -1,6 +1,7 @@
 #include "game/scenes/LobbyScene.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -11,6 +12,7 @@
 #include "game/coop/AvatarOnLobby.h"
 #include "game/coop/MyLobbyScript.h"
 #include "game/coop/NetworkView.h"
+#include "game/screens/ClickSound.h"
 
 namespace vexmoor {
 
@@ -67,6 +69,7 @@ void RegisterLobbyPrefabs(engine::PrefabRegistry& prefabs) {
 }
 
 void BuildLobbyScene(engine::Scene& scene) {
+    ClickSound::Install(engine::Engine::current());
     auto& camera = scene.CreateGameObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.AddComponent<engine::Camera>().backgroundColor = kBackground;

@@ -13,6 +13,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/match/GameManager.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/TankScene.h"
@@ -89,6 +91,13 @@ TEST_P(HudLayout, TouchTargetsAreLargeAndTheFieldStaysClear) {
                         r.y + r.height <= screen.height)
                 << name << " leaves the screen";
         }
+        // The co-op ping line ("Region / Ping") shows beside the pause button, never on it.
+        GameManager* match = GameManager::instance.get();
+        ASSERT_TRUE(match && match->Text_Ping);
+        match->Text_Ping->gameObject().SetActive(true);
+        engine::GameObject* pause = engine::Find("PauseButton");
+        ASSERT_NE(pause, nullptr);
+        EXPECT_FALSE(Overlap(ScreenRectOf(match->Text_Ping->gameObject()), ScreenRectOf(*pause)));
     }
 }
 
