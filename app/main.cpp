@@ -29,9 +29,13 @@ constexpr int kCouldNotStart = 1;
 
 std::unique_ptr<engine::Platform> CreatePlatform(const LaunchOptions& options) {
     using Pacing = engine::HeadlessPlatform::Pacing;
-    if (options.headless)
-        return std::make_unique<engine::HeadlessPlatform>(options.realtime ? Pacing::WallClock
-                                                                           : Pacing::Simulated);
+    if (options.headless) {
+        const engine::Vector2Int size = options.size
+                                            ? engine::Vector2Int{options.size->first, options.size->second}
+                                            : engine::HeadlessPlatform::kDefaultSize;
+        return std::make_unique<engine::HeadlessPlatform>(
+            options.realtime ? Pacing::WallClock : Pacing::Simulated, size);
+    }
     return std::make_unique<engine::SdlPlatform>();
 }
 

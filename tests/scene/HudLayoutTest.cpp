@@ -95,9 +95,13 @@ TEST_P(HudLayout, TouchTargetsAreLargeAndTheFieldStaysClear) {
         GameManager* match = GameManager::instance.get();
         ASSERT_TRUE(match && match->Text_Ping);
         match->Text_Ping->gameObject().SetActive(true);
+        dynamic_cast<engine::RectTransform&>(match->Text_Ping->transform()).SyncLayout();
         engine::GameObject* pause = engine::Find("PauseButton");
         ASSERT_NE(pause, nullptr);
-        EXPECT_FALSE(Overlap(ScreenRectOf(match->Text_Ping->gameObject()), ScreenRectOf(*pause)));
+        const Rect ping = ScreenRectOf(match->Text_Ping->gameObject()), button = ScreenRectOf(*pause);
+        EXPECT_FALSE(Overlap(ping, button))
+            << ping.x << "," << ping.y << " " << ping.width << "x" << ping.height << " vs " << button.x << ","
+            << button.y << " " << button.width << "x" << button.height;
     }
 }
 
