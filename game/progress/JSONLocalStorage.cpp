@@ -66,7 +66,7 @@ void JSONLocalStorage::ReadDataFromFile() {
         return;
     }
     Deserialize(text);
-    if (!DATA) MoveDamagedFileAside("does not hold a JSON object");
+    if (!DATA) MoveDamagedFileAside("does not hold a JSON object (" + parseProblem_ + ")");
 }
 
 void JSONLocalStorage::Deserialize(const std::optional<std::string>& data) {
@@ -74,7 +74,8 @@ void JSONLocalStorage::Deserialize(const std::optional<std::string>& data) {
         DATA = std::make_shared<JsonObject>();
         return;
     }
-    auto parsed = ParseJson(*data);
+    parseProblem_ = "not an object";
+    auto parsed = ParseJson(*data, &parseProblem_);
     DATA = parsed && parsed->isObject() ? parsed->AsObject() : nullptr;
 }
 

@@ -142,7 +142,9 @@ TEST_F(LocalStorageTest, ADamagedSaveIsMovedAsideBeforeTheStoreStartsEmpty) {
     };
     for (const Case& c :
          {Case{"cut short", ROT47(R"({"player_coins":5)")}, Case{"plain JSON", R"({"a":1})"},
-          Case{"random bytes", std::string("\x01\xff\x7f garbage", 12)}, Case{"an array", ROT47("[1,2]")}}) {
+          Case{"random bytes", std::string("\x01\xff\x7f garbage", 12)}, Case{"an array", ROT47("[1,2]")},
+          Case{"nested thousands deep",
+               ROT47(R"({"player_coins":)" + std::string(30'000, '[') + std::string(30'000, ']') + "}")}}) {
         for (const auto& old : DamagedCopies())
             std::filesystem::remove(old);
         DataFixture::WriteFile(fixture_.saveFile(), c.content);
