@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/LocalFile.h"
 #include "game/data/AssetReader.h"
 #include "game/data/BaseModel.h"
 
@@ -54,8 +55,15 @@ void JSONLocalStorage::Initialize() {
 }
 
 void JSONLocalStorage::ReadDataFromFile() {
-    std::error_code ec;
-    if (!std::filesystem::exists(FILE_PATH, ec)) {
+    const engine::LocalFileCheck check = engine::CheckLocalFile(FILE_PATH);
+    if (!check.exists) {
+        Deserialize(std::nullopt);
+        return;
+    }
+    // A folder or a device where the save should be is put aside like a damaged save, before anything
+    // tries to read it whole.
+    if (!check.problem.empty()) {
+        MoveDamagedFileAside(check.problem);
         Deserialize(std::nullopt);
         return;
     }

@@ -322,6 +322,9 @@ TEST_F(App, ADamagedFileInTheDataFolderIsNamedAndTheGameStillStarts) {
              Write(data / "TankLevels.json", "{\"TankLevels\": " + Nested(kDeep) + "}");
          },
          "TankLevels.json", "nested deeper than 64", false},
+        {"a save path that is a directory",
+         [](const fs::path& data) { Write(SavePath(data) / "inside.txt", "kept"); }, save,
+         "is a directory, not a file", true},
     };
     for (const DamagedStart& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "engine/platform/AtomicFile.h"
 #include "game/data/Util.h"
@@ -158,6 +161,40 @@ TEST_F(LocalStorageTest, ADamagedSaveIsMovedAsideBeforeTheStoreStartsEmpty) {
 
         store().SetInt("player_coins", 1);  // the next write cannot touch the kept copy
         EXPECT_EQ(DataFixture::ReadFile(copies[0]), c.content) << c.name;
+    }
+}
+
+TEST_F(LocalStorageTest, ASavePathThatIsNoFileIsMovedAsideLikeADamagedSave) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a directory",
+         [](const std::filesystem::path& p) { DataFixture::WriteFile(p / "inside.txt", "kept"); },
+         "is a directory, not a file"},
+        {"a pipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "is a pipe, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& old : DamagedCopies())
+            std::filesystem::remove_all(old);
+        c.make(fixture_.saveFile());
+        DataFixture::RestartProcess();
+        LogCapture log;
+        EXPECT_FALSE(store().HasKey("player_coins"));
+        ASSERT_EQ(log.errors().size(), 1u) << log.AllErrors();
+        EXPECT_TRUE(log.HasError({fixture_.saveFile().string(), c.why})) << log.AllErrors();
+        auto copies = DamagedCopies();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(std::filesystem::is_directory(copies[0]), std::string(c.name) == "a directory");
+
+        store().SetInt("player_coins", 7);  // the game goes on and saves in the file's place
+        DataFixture::RestartProcess();
+        EXPECT_EQ(store().GetInt("player_coins"), 7);
+        std::filesystem::remove(fixture_.saveFile());
     }
 }
 
