@@ -50,6 +50,10 @@ float ToFloat(const JsonValue& value, const std::string& key) {
 }  // namespace
 
 void JSONLocalStorage::Initialize() {
+    // A write cut short by a crash leaves its temporary file; the save itself is whole, old or new.
+    if (engine::AtomicFile::RemoveLeftover(FILE_PATH))
+        Log::Info("[LocalStorage] removed {}, left by a save that was cut short",
+                  engine::AtomicFile::TempPathFor(FILE_PATH));
     ReadDataFromFile();
     if (!DATA) DATA = std::make_shared<JsonObject>();
 }

@@ -136,6 +136,8 @@ TEST_F(LocalStorageTest, ACrashBeforeTheRenameLeavesTheOldSave) {
     crashBeforeRename_ = false;
     EXPECT_EQ(store().GetInt("player_coins"), 100);
     EXPECT_TRUE(DamagedCopies().empty());
+    EXPECT_FALSE(std::filesystem::exists(engine::AtomicFile::TempPathFor(fixture_.saveFile().string())))
+        << "the next start removes what the cut-short write left";
 }
 
 TEST_F(LocalStorageTest, ADamagedSaveIsMovedAsideBeforeTheStoreStartsEmpty) {
