@@ -30,6 +30,11 @@ std::string_view Trim(std::string_view text) {
 const Util::TextTransform Util::JSON_ENCODER_DECODER = [](const std::string& text) { return ROT47(text); };
 
 LoadedDocument Util::LoadFromCacheOrResource(const std::string& resourceName) {
+    return LoadCheckedFromCacheOrResource(resourceName, {});
+}
+
+LoadedDocument Util::LoadCheckedFromCacheOrResource(const std::string& resourceName,
+                                                    const DocumentCheck& check) {
     const DataFolders folders = DataFolders::Current();
     const std::string cachePath = folders.persistentData + "/" + resourceName + kJsonExtension;
     std::error_code ec;
@@ -42,9 +47,14 @@ LoadedDocument Util::LoadFromCacheOrResource(const std::string& resourceName) {
         } else if (!text->empty()) {
             std::string why;
             auto parsed = ParseJson(*text, &why);
-            if (parsed && parsed->isObject()) return {parsed->AsObject(), cachePath};
+            const auto problem =
+                parsed && parsed->isObject() && check ? check(parsed->AsObject()) : std::nullopt;
+            if (parsed && parsed->isObject() && !problem) return {parsed->AsObject(), cachePath};
             // A broken writable copy must not break the game for good: the shipped asset still works.
-            if (!parsed)
+            if (problem)
+                engine::Log::Error("[DE-SERIALIZE] {}: {}; using the shipped {}", cachePath, *problem,
+                                   resourceName);
+            else if (!parsed)
                 engine::Log::Error("[DE-SERIALIZE] {} is not valid JSON ({}); using the shipped {}",
                                    cachePath, why, resourceName);
             else if (!parsed->isNull())
