@@ -506,10 +506,10 @@ TEST_F(RoomService, MalformedMessagesAreDroppedAndOnlyRepeatedOnesCostTheConnect
         const char* what;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
+        // (A packet over maxMessageBytes is another matter: it costs the connection at once, see RoomLimits.)
         {"empty", {}},
         {"unknown id", {222, 1, 2, 3}},
         {"truncated call", truncated},
-        {"oversized", std::vector<std::uint8_t>(4096, net::Ping::kId)},
         {"a message only the server sends", net::Encode(net::Welcome{net::kProtocolVersion, "x"})},
         {"string length past the end", {net::JoinRoom::kId, 0xff, 0x7f, 'a'}},
         {"NaN position",
