@@ -12,7 +12,6 @@
 #include "game/scenes/LobbyScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/TankScene.h"
-#include "game/screens/ClickSound.h"
 #include "game/screens/MenuScript.h"
 #include "game/tutorial/DummyLevelScene.h"
 
@@ -31,7 +30,6 @@ void RegisterGame(engine::Engine& engine) {
     // The developers' editor comes after the game's scenes.
     engine.scenes().Register(kLevelEditorSceneName, BuildLevelEditorScene);
     RegisterScriptCommands();
-    ClickSound::Install(engine);
     ChapterManager::InstallMatchHooks();
     MenuScript::SendToTutorial = LoadTutorial;
     GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };

@@ -1,7 +1,6 @@
 #include "game/scenes/LobbyScene.h"
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -69,7 +68,7 @@ void RegisterLobbyPrefabs(engine::PrefabRegistry& prefabs) {
 }
 
 void BuildLobbyScene(engine::Scene& scene) {
-    ClickSound::Install(engine::Engine::current());
+    ClickSound::Install(scene);
     auto& camera = scene.CreateGameObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.AddComponent<engine::Camera>().backgroundColor = kBackground;

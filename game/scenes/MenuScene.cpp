@@ -2,7 +2,6 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -32,7 +31,7 @@ Placement Anchored(engine::Vector2 anchor, engine::Vector2 position, engine::Vec
 engine::GameObject& CommonObjects(engine::Scene& scene, engine::GameObject*& music) {
     // Start-up objects: the game-wide tracker (kept across loads, one per process) and the maker of the
     // long-lived service object.
-    ClickSound::Install(engine::Engine::current());
+    ClickSound::Install(scene);
     scene.CreateGameObject("MasterTracker").AddComponent<MasterTracker>();
     scene.CreateGameObject("GameInitializer").AddComponent<GameInitializer>().m_GameManager =
         kGameManagerPrefab;

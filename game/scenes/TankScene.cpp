@@ -154,7 +154,7 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     cam.backgroundColor = kBackground;
     cam.orthographicSize = kViewHalfHeight;
     camera.AddComponent<CameraShake>();
-    ClickSound::Install(engine::Engine::current());
+    ClickSound::Install(scene);
     SoundManager::Create(scene);
     // The battle's music; the match switches it with the music setting and pauses it with the game.
     auto& music = scene.CreateGameObject("BackgroundMusic");

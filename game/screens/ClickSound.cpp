@@ -4,7 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Objects.h"
-#include "engine/core/SceneManager.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "game/progress/PlayerProfile.h"
@@ -17,34 +17,31 @@ constexpr float kMusicGain = 0.55f;
 constexpr float kEffectsGain = 0.8f;
 constexpr float kUiGain = 0.6f;
 
-engine::Ref<engine::AudioSource> player;
+engine::Ref<engine::AudioSource> player;  // dies with its engine
 
-engine::AudioSource* Player() {
-    if (engine::AudioSource* source = player.get()) return source;
-    auto& object = engine::Engine::current().scenes().active().CreateGameObject("ClickSound");
-    engine::DontDestroyOnLoad(object);
+}  // namespace
+
+void Install(engine::Scene& scene) {
+    engine::AudioMixer& mixer = engine::Engine::current().platform().mixer();
+    mixer.SetBusGain(engine::AudioMixer::Bus::Music, kMusicGain);
+    mixer.SetBusGain(engine::AudioMixer::Bus::Effects, kEffectsGain);
+    mixer.SetBusGain(engine::AudioMixer::Bus::UI, kUiGain);
+    engine::Button::onAnyPress = [](engine::Button&) { Play(); };
+    if (player) return;
+    auto& object = scene.CreateGameObject("ClickSound");
     auto& source = object.AddComponent<engine::AudioSource>();
     source.clip = engine::Resources::LoadAudioClip(kClip);
     source.playOnAwake = false;
     source.bus = engine::AudioMixer::Bus::UI;
     player = &source;
-    return &source;
-}
-
-}  // namespace
-
-void Install(engine::Engine& engine) {
-    engine::AudioMixer& mixer = engine.platform().mixer();
-    mixer.SetBusGain(engine::AudioMixer::Bus::Music, kMusicGain);
-    mixer.SetBusGain(engine::AudioMixer::Bus::Effects, kEffectsGain);
-    mixer.SetBusGain(engine::AudioMixer::Bus::UI, kUiGain);
-    engine::Button::onAnyPress = [](engine::Button&) { Play(); };
 }
 
 void Play() {
-    if (!engine::Engine::hasCurrent() || !PlayerProfile::SoundFX()) return;
-    engine::AudioSource* source = Player();
-    if (source && source->clip) source->PlayOneShot(source->clip);
+    engine::AudioSource* source = player.get();
+    if (!source || !source->clip || !PlayerProfile::SoundFX()) return;
+    // Kept across loads from the first click on, so a click that changes the scene is heard whole.
+    engine::DontDestroyOnLoad(source->gameObject());
+    source->PlayOneShot(source->clip);
 }
 
 }  // namespace vexmoor::ClickSound
