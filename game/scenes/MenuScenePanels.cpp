@@ -218,12 +218,9 @@ void BuildPanelsMenu(engine::Scene& scene) {
         if (MenuScript* s = m.get()) s->ShareButtonTap();
     });
     // Registered first, so it is the bottom of the back-key stack: back with no panel open leaves the game.
-    MenuButton(root, "QuitButton", "QUIT", Anchored({1, 0}, {-200, 80}, {260, 100}),
-               [m] {
-                   if (MenuScript* s = m.get()) s->Quit();
-               })
-        .gameObject()
-        .AddComponent<BackKeyButtonHandler>();
+    QuitButton(root, [m] {
+        if (MenuScript* s = m.get()) s->Quit();
+    });
 
     // The controls tutorial offered to a player who reset their progress.
     auto& tutorial = Panel(root, "ControllerTutorialPanel", Placement::At({0, 0}, {1100, 600}));
