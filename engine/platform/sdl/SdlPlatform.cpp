@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -27,12 +28,23 @@ SdlPlatform::SdlPlatform(const SdlWindowOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(fmt::format("SDL_Init failed: {}", SDL_GetError()));
     name_ = SDL_GetPlatform();
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.size.x, options.size.y, SDL_WINDOW_RESIZABLE);
+    // High-density screens draw at their real pixel size: the renderer's output, not the window's points.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.size.x, options.size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::string error = SDL_GetError();
         SDL_Quit();
         throw std::runtime_error(fmt::format("SDL_CreateWindow failed: {}", error));
+    }
+    if (!options.iconPath.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options.iconPath.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            Log::Warning("No window icon ({}): {}", options.iconPath, IMG_GetError());
+        }
     }
     // SDL starts with typing on; it stays off until a text field asks, so a phone keeps its keyboard hidden.
     SDL_StopTextInput();

@@ -14,7 +14,8 @@ namespace engine {
 
 struct SdlWindowOptions {
     std::string title = "Vexmoor";
-    Vector2Int size{1280, 720};  // window pixels at start; the window is resizable
+    Vector2Int size{1280, 720};  // window points at start; the window is resizable
+    std::string iconPath;        // a PNG for the window's icon; none when empty or unreadable
 };
 
 // The desktop and Android backend: one SDL window with its renderer, the SDL mixer, the wall clock capped
