@@ -30,6 +30,8 @@ public:
     int fontSize = 40;                          // canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;  // wrap at the rectangle's width
+    // A text field's caret: a bar after this many characters of `text`, in the text's colour; -1 hides it.
+    int caretIndex = -1;
 
     // The rendered picture is kept until the text, font, pixel size or wrap width changes; the colour is a
     // tint at draw time and needs no new picture.
@@ -37,6 +39,9 @@ public:
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Text>(*this); }
 
 private:
+    bool LoadFont(Renderer& renderer, const std::string& path, int pixelSize);
+    void DrawCaret(Renderer& renderer, Color tint, float textWidth, int pixelSize);
+
     struct Rendered {
         std::string text;
         std::string font;
