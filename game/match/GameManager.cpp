@@ -17,6 +17,7 @@
 #include "game/brenlo/MessageBroker.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/enemies/EnemyKinds.h"
+#include "game/enemies/Spawner.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
@@ -104,8 +105,13 @@ void GameManager::BeginGame() {
         SetActive(panel, live);
     SetActive(m_PlayerInfoPanel, !live);
     std::string levelID = std::to_string(MasterTracker::LevelNumber);
-    if (director.ResetSpawnPoints) director.ResetSpawnPoints();
-    SetFlag(PlayerSpawnPoint, kSpawningFlag, false);
+    // A restart can come while the stage before still has a tank on its way in, an enemy's or the
+    // player's: neither may land in this stage.
+    if (director.CancelPendingSpawns) director.CancelPendingSpawns();
+    if (auto* spawner = PlayerSpawnPoint ? PlayerSpawnPoint->GetComponent<Spawner>() : nullptr)
+        spawner->SpawnNewTank();
+    else
+        SetFlag(PlayerSpawnPoint, kSpawningFlag, false);
 
     StageStart = true;
     isGameOn = true;

@@ -55,7 +55,8 @@ public:
         std::function<TankReserve()> RemainingTanks;
         std::function<void()> InitalizeEnemy;
         std::function<std::vector<engine::Ref<engine::GameObject>>()> EnemiesInScene;
-        std::function<void()> ResetSpawnPoints;  // "Spawning" false on every enemy spawn point
+        // The stage before's spawns are off: no more ticks, and no spawn point still animating makes a tank.
+        std::function<void()> CancelPendingSpawns;
         std::function<void(engine::GameObject&)> RetargetHunter;  // point a hunter at PlayerRef[0]
         std::function<TankReserve()> DestroyedTanks;  // the director's destroyed counters, per kind
     };
