@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/battlefield/MapGenerator.h"
 #include "game/brenlo/MessageBroker.h"
+#include "game/combat/Eagle.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/enemies/EnemyKinds.h"
 #include "game/enemies/Spawner.h"
@@ -192,7 +193,12 @@ void GameManager::BeginGame() {
     if (LevelEnd* screen = LevelEnd::instance.get())
         for (const auto& row : screen->EnemyTankScore)
             if (row) row->ResetScoreCard();
-    SetFlag(EagleObjRef, kEagleDestroyedFlag, false);
+    // Every stage starts with a whole base that shells can hit: the flag its hits test, its picture and
+    // its animator together.
+    if (auto* base = EagleObjRef ? EagleObjRef->GetComponent<Eagle>() : nullptr)
+        base->SetDestroyed(false);
+    else
+        SetFlag(EagleObjRef, kEagleDestroyedFlag, false);
     SetFlag(Gate, kGateOpenFlag, false);
     if (Gate)
         if (auto* trigger = Gate->GetComponent<engine::Collider2D>()) trigger->SetEnabled(false);
