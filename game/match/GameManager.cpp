@@ -163,7 +163,7 @@ void GameManager::BeginGame() {
         CurrentLevelScore = 0;
         built = map && map->MapGeneration(std::to_string(CurrentLevel));
     } else {
-        CurrentLevelScore = MasterTracker::PlayerScore;
+        GetCurrentLevelScore();  // the score carried in plus the kills counted so far
         try {
             CurrentLevel = std::stoi(levelID);
         } catch (const std::exception&) {
@@ -189,6 +189,8 @@ void GameManager::BeginGame() {
         return;
     }
 
+    // The pause menu shows the stage score the match keeps, from the first frame of the stage.
+    SetText(PauseMenuScore, OverAllScore());
     SetText(PlayerCoinText, std::to_string(PlayerProfile::PlayerCoins()));
     if (LevelEnd* screen = LevelEnd::instance.get())
         for (const auto& row : screen->EnemyTankScore)

@@ -392,6 +392,34 @@ TEST_F(StageEnd, AClearedStageStartsTheNextLevelAtOnceAndReportsTheOneJustPlayed
     }
 }
 
+struct ScoreCase {
+    const char* name;
+    bool restart;  // else "next" after a cleared stage
+    int score;     // the stage score as it starts
+};
+
+// The stage score a stage starts with is one number: the snapshot's and the pause menu's.
+TEST_F(StageEnd, AStageStartsWithOneStageScoreEverywhere) {
+    WriteLevels({"0", "1", "2"});
+    GameManager::NextLevelNumberToPlay = [] { return MasterTracker::LevelNumber; };
+    // Two Grunts and a Runner down, 400 points carried in: 400 + 2 x 100 + 200.
+    for (const ScoreCase& c : {ScoreCase{"next", false, 800}, ScoreCase{"restart", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        b.UntilPlayer();
+        AIController& d = *AIController::instance;
+        d.SmallTankDestroyed = 2;
+        d.FastTankDestroyed = 1;
+        d.BigTankDestroyed = d.ArmoredTankDestroyed = 0;
+        MasterTracker::PlayerScore = 400;
+        if (c.restart)
+            m().RestartButton();
+        else
+            m().LevelCompleted(true);
+        EXPECT_EQ(m().CurrentLevelScore, c.score);
+        EXPECT_EQ(m().PauseMenuScore->text, std::to_string(c.score));
+    }
+}
+
 TEST_F(StageEnd, PauseStopsTheClockAndTheMenuAlwaysRestartsIt) {
     b.UntilPlayer();
     m().PauseButton();
