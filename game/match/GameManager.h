@@ -178,6 +178,9 @@ public:
     void NextButton();
     void RPC_RestartButton();
     void RPC_NextButton();
+    // The player drove a cleared map of the day through the gate: the stage is over and won, and the end
+    // screen shows it with the day's reward.
+    void DailyMapWon();
     void RestartButtonOnDailycompletion();
     void PauseGame();
     void UnPauseGame();

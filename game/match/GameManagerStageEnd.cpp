@@ -299,8 +299,19 @@ void GameManager::RPC_NextButton() {
     Start();
 }
 
+void GameManager::DailyMapWon() {
+    if (StageResult) return;
+    isGameOn = false;
+    MasterTracker::stageCleared = true;
+    StageResult = true;
+    Log::Info("[GameManager] map of the day {} won", CurrentLevel);
+    if (LevelEnd* screen = LevelEnd::instance.get()) screen->ShowEndScreen(false, true);
+}
+
 void GameManager::RestartButtonOnDailycompletion() {
     if (!IsDaily()) return;
+    // The win was shown; the replay goes through the cleared stage's end, which starts the map again.
+    StageResult.reset();
     // A replay is a fresh attempt: the first run's kills are not counted again.
     MasterTracker::PlayerScore = 0;
     if (AIController* director = AIController::instance.get())
