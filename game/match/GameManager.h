@@ -172,6 +172,9 @@ public:
     // what it earned and goes straight on to the next level of the chapter.
     void LevelCompleted(bool cleared);
     void RPC_LevelCompleted(bool cleared);
+    // The revive offer was declined or ran out: the stage is lost, once.
+    void ReviveDeclined();
+    bool ReviveOfferShowing() const;
     void Revive();
     void Restart();
     void RestartButton();
@@ -184,6 +187,9 @@ public:
     void RestartButtonOnDailycompletion();
     void PauseGame();
     void UnPauseGame();
+    // The pause menu opens only over a running stage: not over the revive offer, an end screen or the
+    // checkpoint shop. Every way of opening it goes through PauseButton.
+    bool PauseMenuMayOpen() const;
     void PauseButton();   // the HUD's pause: the overlay with the pause menu
     void ResumeButton();  // the pause menu's resume
     void OnApplicationPause(bool paused) override;
@@ -227,6 +233,7 @@ public:
     TankReserve Reserve() const;
 
 private:
+    void EndStage(bool cleared);  // the stage is over: what it earned, then the end screen or the next stage
     engine::Routine StageStartRoutine();
     void CancelStageTimers();       // pending rebuilds, thaws and freezes of the stage before
     engine::Coroutine stageStart_;  // the running stage start, replaced by a restart within it

@@ -2,6 +2,7 @@
 // saving stars and the stage reached, restart to the chapter's checkpoint, "next", pause and the menu.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,106 @@ TEST_F(StageEnd, WithoutThePriceTheReviveButtonSaysSoAndTakesNothing) {
     EXPECT_EQ(PlayerProfile::PlayerCoins(), 499);
     EXPECT_TRUE(popup().IsShowing());
     EXPECT_FALSE(m().StageResult.has_value());
+}
+
+struct OverlapCase {
+    const char* name;
+    Loss first, meanwhile;
+    bool revive;  // else declined
+};
+
+// A loss while the offer is up waits for it: a revive stands up both the tank and the base, a decline
+// ends the stage once.
+TEST_F(StageEnd, ALossWhileTheOfferIsUpWaitsForTheOffer) {
+    const OverlapCase cases[] = {
+        {"base, then the last tank, revived", Loss::Eagle, Loss::LastTank, true},
+        {"last tank, then a shell on the base, revived", Loss::LastTank, Loss::Eagle, true},
+        {"base, then the last tank, declined", Loss::Eagle, Loss::LastTank, false},
+        {"last tank, then a shell on the base, declined", Loss::LastTank, Loss::Eagle, false},
+    };
+    for (const OverlapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m().RestartButton();
+        b.UntilPlayer();
+        PlayerProfile::PlayerCoins(10000);
+        int ends = 0;
+        GameManager::onLevelCompleted = [&](bool) { ++ends; };
+        Lose(c.first);
+        ASSERT_TRUE(popup().IsShowing());
+        Lose(c.meanwhile);
+        EXPECT_TRUE(popup().IsShowing()) << "the offer still decides";
+        EXPECT_FALSE(m().StageResult.has_value());
+        EXPECT_EQ(ends, 0);
+        EXPECT_TRUE(m().isGameOn);
+        if (c.revive) {
+            popup().RevieButtonTap();
+            EXPECT_FALSE(Eagle::instance->isDestroyed);
+            EXPECT_EQ(MasterTracker::PlayerLives, 1);
+            b.UntilPlayer();
+            b.t().Seconds(1);
+            EXPECT_FALSE(m().StageResult.has_value());
+            EXPECT_TRUE(m().isGameOn);
+            EXPECT_EQ(engine::Time::timeScale, 1);
+        } else {
+            popup().CancelButtonTap();
+            b.t().Seconds(1);
+            ASSERT_TRUE(m().StageResult.has_value());
+            EXPECT_FALSE(*m().StageResult);
+            EXPECT_TRUE(EndScreenShown());
+        }
+        EXPECT_EQ(ends, c.revive ? 0 : 1);
+        GameManager::onLevelCompleted = {};
+    }
+}
+
+struct OverlayCase {
+    const char* name;
+    std::function<void()> show;
+};
+
+// Over the revive offer, an end screen or the checkpoint shop the pause button (and the app going to
+// the background) opens nothing, stops no clock and leaves the match as it is.
+TEST_F(StageEnd, ThePauseMenuDoesNotOpenOverTheOfferAnEndScreenOrTheShop) {
+    const OverlayCase cases[] = {
+        {"revive offer", [this] { Lose(Loss::Eagle); }},
+        {"defeat screen",
+         [this] {
+             popup().DeathCount = popup().iMaxTimeToShow;
+             Lose(Loss::Eagle);
+         }},
+        {"checkpoint shop",
+         [this] {
+             m().CheckpointPowerupPopup->SetActive(true);
+             engine::Time::timeScale = 0;
+         }},
+    };
+    for (const OverlayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m().RestartButton();
+        b.UntilPlayer();
+        PlayerProfile::PlayerCoins(10000);
+        c.show();
+        const float clock = engine::Time::timeScale;
+        const bool on = m().isGameOn;
+        m().PauseButton();
+        m().OnApplicationPause(true);
+        EXPECT_FALSE(m().PauseMenuShowing());
+        EXPECT_EQ(engine::Time::timeScale, clock);
+        EXPECT_EQ(m().isGameOn, on);
+        m().CheckpointPowerupPopup->SetActive(false);
+        popup().CancelButtonTap();  // an offer still up is declined before the next case restarts
+    }
+    // The offer's countdown runs on and a revive goes straight back to the running stage.
+    m().RestartButton();
+    b.UntilPlayer();
+    Lose(Loss::Eagle);
+    m().PauseButton();
+    b.t().Seconds(1);
+    EXPECT_NEAR(popup().fTimer, ReviewedPopupScript::kOfferSeconds - 1, 0.05);
+    popup().RevieButtonTap();
+    EXPECT_TRUE(m().isGameOn);
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    EXPECT_FALSE(m().PauseMenuShowing());
 }
 
 TEST_F(StageEnd, APendingTimerThawDoesNotReleaseTheEnemiesDuringTheOffer) {
@@ -432,16 +533,9 @@ TEST_F(StageEnd, PauseStopsTheClockAndTheMenuAlwaysRestartsIt) {
     EXPECT_TRUE(m().isGameOn);
     EXPECT_FALSE(m().PauseMenuShowing());
 
-    // The app going to the background pauses, except while the revive offer is open.
+    // The app going to the background pauses too.
     m().OnApplicationPause(true);
     EXPECT_TRUE(m().PauseMenuShowing());
-    m().ResumeButton();
-    Lose(Loss::Eagle);
-    m().OnApplicationPause(true);
-    EXPECT_FALSE(m().PauseMenuShowing());
-    EXPECT_EQ(engine::Time::timeScale, 1);
-
-    m().PauseButton();
     ASSERT_EQ(engine::Time::timeScale, 0);
     m().ReturnToMenu();
     EXPECT_EQ(engine::Time::timeScale, 1);
