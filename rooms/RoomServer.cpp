@@ -444,14 +444,16 @@ void RoomServer::Handle(Client& c, net::RemoteCall m) {
         return Fail(c, m.kId, net::ErrorCode::NotAllowed, "view " + std::to_string(m.view) + " is not yours");
     }
     const bool buffered = m.target != net::CallTarget::Others;
-    if (buffered && room.buffered.size() >= settings_.maxBufferedCalls) {
-        ++stats_.refused;
-        return Fail(c, m.kId, net::ErrorCode::LimitReached, "the room keeps no more buffered calls");
-    }
     m.sender = c.number;
     const Client* except = m.target == net::CallTarget::AllBuffered ? nullptr : &c;
-    auto bytes = Relay(room, m, c.number, except, net::kReliableChannel, buffered);
-    if (buffered) room.buffered.push_back({c.number, m.view, false, std::move(bytes)});
+    if (!buffered) return Relay(room, m, c.number, except, net::kReliableChannel);
+    auto bytes = Bytes(m);
+    if (const auto why = BufferRefusal(room, c.number, true, bytes.size())) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::LimitReached, *why);
+    }
+    SendTo(room.members, except, bytes, net::kReliableChannel);
+    Keep(room, {c.number, m.view, false, c.number, std::move(bytes)});
 }
 
 void RoomServer::Handle(Client& c, net::Instantiate m) {
@@ -466,14 +468,18 @@ void RoomServer::Handle(Client& c, net::Instantiate m) {
         return Fail(c, m.kId, net::ErrorCode::NotAllowed,
                     "view " + std::to_string(m.view) + " is not free for you");
     }
-    if (room.buffered.size() >= settings_.maxBufferedCalls) {
-        ++stats_.refused;
-        return Fail(c, m.kId, net::ErrorCode::LimitReached, "the room keeps no more objects");
-    }
+    // Objects are counted by their id range; only their bytes are bounded here, the room's apart from
+    // the players'.
     m.sender = c.number;
+    auto bytes = Bytes(m);
+    const std::int32_t account = owner == 0 ? 0 : c.number;
+    if (const auto why = BufferRefusal(room, account, false, bytes.size())) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::LimitReached, *why);
+    }
     room.views[m.view] = View{owner};
-    auto bytes = Relay(room, m, c.number, &c, net::kReliableChannel, true);
-    room.buffered.push_back({c.number, m.view, true, std::move(bytes)});
+    SendTo(room.members, &c, bytes, net::kReliableChannel);
+    Keep(room, {c.number, m.view, true, account, std::move(bytes)});
 }
 
 void RoomServer::Handle(Client& c, net::Destroy m) {
@@ -484,9 +490,9 @@ void RoomServer::Handle(Client& c, net::Destroy m) {
         return Fail(c, m.kId, net::ErrorCode::NotAllowed, "view " + std::to_string(m.view) + " is not yours");
     }
     room.views.erase(m.view);
-    std::erase_if(room.buffered, [&m](const Buffered& b) { return b.view == m.view; });
+    Unbuffer(room, [&m](const Buffered& b) { return b.view == m.view; });
     m.sender = c.number;
-    Relay(room, m, c.number, &c, net::kReliableChannel, false);
+    Relay(room, m, c.number, &c, net::kReliableChannel);
 }
 
 void RoomServer::Handle(Client& c, net::State m) {
@@ -496,10 +502,45 @@ void RoomServer::Handle(Client& c, net::State m) {
         return;
     }
     m.sender = c.number;
-    Relay(*c.room, m, c.number, &c, net::kStateChannel, false);
+    Relay(*c.room, m, c.number, &c, net::kStateChannel);
 }
 
 void RoomServer::Handle(Client& c, const net::Ping& m) { net::Send(c.peer, net::Pong{m.clientTime}); }
+
+std::optional<std::string> RoomServer::BufferRefusal(const Room& room, std::int32_t account, bool call,
+                                                     std::size_t bytes) const {
+    // Every member has a share of its own, and the room's objects one more, so that nobody can use up
+    // what the others need (a partner's calls never stop the master's enemies).
+    const std::size_t members = std::max<std::size_t>(1, room.maxPlayers);
+    const std::size_t callShare = settings_.maxBufferedCalls / members;
+    const std::size_t byteShare = settings_.maxBufferedBytesPerRoom / (members + 1);
+    const auto it = room.shares.find(account);
+    const Share used = it == room.shares.end() ? Share{} : it->second;
+    if (call && used.calls >= callShare) return "your share of the room's buffered calls is used up";
+    if (used.bytes + bytes > byteShare) return "your share of the room's buffered bytes is used up";
+    if (bufferedBytes_ + bytes > settings_.maxBufferedBytes) return "the server keeps no more buffered bytes";
+    return std::nullopt;
+}
+
+void RoomServer::Keep(Room& room, Buffered event) {
+    Share& share = room.shares[event.account];
+    share.calls += event.instantiation ? 0 : 1;
+    share.bytes += event.event.size();
+    bufferedBytes_ += event.event.size();
+    room.buffered.push_back(std::move(event));
+}
+
+template <class Pred>
+void RoomServer::Unbuffer(Room& room, Pred gone) {
+    std::erase_if(room.buffered, [&](const Buffered& b) {
+        if (!gone(b)) return false;
+        Share& share = room.shares[b.account];
+        share.calls -= b.instantiation ? 0 : 1;
+        share.bytes -= b.event.size();
+        bufferedBytes_ -= b.event.size();
+        return true;
+    });
+}
 
 void RoomServer::Join(Client& client, Room& room, const net::Table& playerProperties) {
     for (const auto& [key, value] : playerProperties)
@@ -540,10 +581,11 @@ void RoomServer::Leave(Client& client) {
     }
     for (const std::int32_t view : gone)
         room.views.erase(view);
-    std::erase_if(room.buffered, [&](const Buffered& b) {
+    Unbuffer(room, [&](const Buffered& b) {
         return b.sender == number || std::find(gone.begin(), gone.end(), b.view) != gone.end();
     });
     if (room.members.empty()) {
+        Unbuffer(room, [](const Buffered&) { return true; });
         Unindex(room);
         const std::string key = room.key;  // a copy: erasing destroys the room that holds it
         rooms_.erase(key);
@@ -572,24 +614,18 @@ void RoomServer::SendTo(const std::vector<Client*>& members, const Client* excep
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
-std::vector<std::uint8_t> RoomServer::Relay(const Room& room, const net::Message& stamped,
-                                            std::int32_t sender, const Client* except, std::uint8_t channel,
-                                            bool keepBytes) {
+void RoomServer::Relay(const Room& room, const net::Message& stamped, std::int32_t sender,
+                       const Client* except, std::uint8_t channel) {
     // The received packet goes out as it came, with the sender stamped in, when it already carries the
     // delivery the channel needs; it was decoded whole, so its bytes are exactly the message.
     const enet_uint32 wanted = channel == net::kStateChannel ? 0 : ENET_PACKET_FLAG_RELIABLE;
     if (received_ == nullptr || received_->flags != wanted) {
-        auto bytes = net::Encode(stamped);
-        SendTo(room.members, except, bytes, channel);
-        return bytes;
+        return SendTo(room.members, except, net::Encode(stamped), channel);
     }
-    ENetPacket* packet = received_;
-    net::StampSender({packet->data, packet->dataLength}, sender);
+    net::StampSender({received_->data, received_->dataLength}, sender);
     for (Client* member : room.members) {
-        if (member != except && !member->leaving) enet_peer_send(member->peer, channel, packet);
+        if (member != except && !member->leaving) enet_peer_send(member->peer, channel, received_);
     }
-    if (!keepBytes) return {};
-    return {packet->data, packet->data + packet->dataLength};
 }
 
 }  // namespace rooms

@@ -380,13 +380,14 @@ bool RedisDirectory::Register() {
     } else {
         return false;
     }
+    // Available before the heartbeat announces the node, so no client is sent here to find it alone.
+    available_ = true;
     if (!Heartbeat()) return false;
     if (warned_) {
         std::fprintf(stderr, "[rooms] directory %s is back; %zu rooms registered again\n",
                      settings_.redis.ToString().c_str(), published_.size());
     }
     warned_ = false;
-    available_ = true;
     registered_ = true;
     return true;
 }

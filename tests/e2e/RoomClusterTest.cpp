@@ -333,7 +333,8 @@ TEST_F(RoomCluster, WithoutRedisNodesRelayAndMatchOnTheirOwnAndRegisterAgainWhen
     Player visitor(Node("b").address());
     ConnectToLobby(visitor);
     visitor.client.JoinRoom("alone");
-    ASSERT_TRUE(Await([&] { return visitor.client.InRoom(); }, {&visitor, &loner}));
+    ASSERT_TRUE(Await([&] { return visitor.client.InRoom(); }, {&visitor, &loner}))
+        << ::testing::PrintToString(visitor.events.log) << Node("a").log() << Node("b").log();
     EXPECT_EQ(visitor.client.roomName(), "alone");
 }
 
