@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/match/GameManager.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/WindowSettings.h"
 #include "scene/MenuFixture.h"
 #include "support/BattleFixture.h"
 #include "support/DataFixture.h"
@@ -157,6 +158,38 @@ TEST(AppPauseInAWindow, EveryWayOutOfTheWindowPausesTheBattleUntilResume) {
     ASSERT_TRUE(queue::PushWindowChange(WindowChange::FocusGained));
     b.t().Frame();
     EXPECT_FALSE(engine::Application::isPaused());
+}
+
+// F11 and Alt+Enter switch full screen; the choice is kept for the next start, and Alt+Enter never
+// reaches the game as an Enter.
+TEST_F(NameFieldInAWindow, FullScreenKeysSwitchTheWindowAndTheNextStartKeepsIt) {
+    WindowSettings::Install(menu->t().engine());
+    ASSERT_FALSE(platform->isFullscreen());
+    Press(KeyCode::F11);
+    menu->t().Frame();
+    EXPECT_TRUE(platform->isFullscreen());
+    EXPECT_TRUE(PlayerProfile::Fullscreen());
+    ASSERT_TRUE(queue::PushKey(KeyCode::Return, true, false, true));
+    ASSERT_TRUE(queue::PushKey(KeyCode::Return, false, false, true));
+    menu->t().Frame();
+    EXPECT_FALSE(platform->isFullscreen());
+    EXPECT_FALSE(PlayerProfile::Fullscreen());
+    EXPECT_TRUE(field->isFocused()) << "Alt+Enter is not an Enter for the name field";
+
+    // A start with the choice stored opens full screen.
+    menu.reset();
+    platform = nullptr;
+    auto window = DummyDrivers::Window();
+    ASSERT_NE(window, nullptr);
+    engine::SdlPlatform* next = window.get();
+    menu = std::make_unique<MenuFixture>(
+        [] {
+            Returning();
+            PlayerProfile::Fullscreen(true);
+        },
+        false, true, std::move(window));
+    WindowSettings::Install(menu->t().engine());
+    EXPECT_TRUE(next->isFullscreen());
 }
 
 }  // namespace

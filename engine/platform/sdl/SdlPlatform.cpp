@@ -84,6 +84,17 @@ void SdlPlatform::Translate(const SDL_Event& event, std::vector<InputEvent>& out
             if (event.key.repeat) break;  // held keys are the game's business, not the OS's auto-repeat
             const bool down = event.type == SDL_KEYDOWN;
             const SDL_Keycode sym = event.key.keysym.sym;
+            // F11 and Alt+Enter switch full screen on a desktop; Alt+Enter is not also an Enter.
+            const bool altEnter =
+                (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT);
+            if (altEnter || sym == SDLK_F11) {
+                if (down && SetFullscreen(!fullscreen_)) {
+                    InputEvent e = Event(Type::Fullscreen);
+                    e.fullscreen = fullscreen_;
+                    out.push_back(e);
+                }
+                if (altEnter) break;
+            }
             if (KeyCode key = KeyCodeFromName(SDL_GetKeyName(sym)); key != KeyCode::None) {
                 InputEvent e = Event(down ? Type::KeyDown : Type::KeyUp);
                 e.key = key;
@@ -231,6 +242,21 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) == 0) return true;
     Log::Warning("OpenURL {} failed: {}", url, SDL_GetError());
     return false;
+}
+
+bool SdlPlatform::SetFullscreen(bool on) {
+#ifdef __ANDROID__
+    (void)on;
+    return false;
+#else
+    if (on == fullscreen_) return true;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning("Cannot switch full screen {}: {}", on ? "on" : "off", SDL_GetError());
+        return false;
+    }
+    fullscreen_ = on;
+    return true;
+#endif
 }
 
 void SdlPlatform::StartTextInput() {
