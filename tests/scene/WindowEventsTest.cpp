@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/sdl/SdlEventQueue.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "game/match/GameManager.h"
@@ -190,6 +191,26 @@ TEST_F(NameFieldInAWindow, FullScreenKeysSwitchTheWindowAndTheNextStartKeepsIt) 
         false, true, std::move(window));
     WindowSettings::Install(menu->t().engine());
     EXPECT_TRUE(next->isFullscreen());
+}
+
+// A portrait window shows the game as a band with bars above and below; a click lands where it is drawn.
+TEST(PortraitWindow, ClicksLandOnWhatTheBandShows) {
+    DummyDrivers drivers;
+    auto window = DummyDrivers::Window({500, 700});
+    if (!window) GTEST_SKIP() << "SDL cannot open a window on its dummy driver here";
+    engine::SdlPlatform* platform = window.get();
+    MenuFixture m(Returning, false, true, std::move(window));
+    WindowSettings::Install(m.t().engine());
+    m.t().engine().Render();
+    const engine::Vector2 origin = platform->renderer().viewOrigin();
+    EXPECT_GT(origin.y, 0) << "bars above and below";
+    EXPECT_EQ(platform->renderer().outputSize().x, 500);
+    const engine::Rect box = m.Find("SettingsButton")->GetComponent<engine::RectTransform>()->screenRect();
+    const engine::Vector2 inWindow{box.x + box.width / 2 + origin.x, box.y + box.height / 2 + origin.y};
+    ASSERT_TRUE(queue::PushMouseButton(inWindow, true));
+    ASSERT_TRUE(queue::PushMouseButton(inWindow, false));
+    m.t().Seconds(1);
+    EXPECT_TRUE(m.Shown("m_PlayerNameField")) << "the settings opened";
 }
 
 }  // namespace

@@ -144,8 +144,9 @@ void SdlPlatform::Translate(const SDL_Event& event, std::vector<InputEvent>& out
             InputEvent e = Event(type);
             e.pointerId = PointerForFinger(event.tfinger.fingerId);
             const Vector2Int size = OutputSize();
-            e.position = {event.tfinger.x * static_cast<float>(size.x),
-                          event.tfinger.y * static_cast<float>(size.y)};
+            const Vector2 origin = renderer_ ? renderer_->viewOrigin() : Vector2{};
+            e.position = {event.tfinger.x * static_cast<float>(size.x) - origin.x,
+                          event.tfinger.y * static_cast<float>(size.y) - origin.y};
             if (type == Type::PointerUp) fingers_.erase(event.tfinger.fingerId);
             out.push_back(e);
             break;
@@ -212,9 +213,10 @@ Vector2 SdlPlatform::WindowToOutput(float x, float y) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     const Vector2Int output = OutputSize();
-    if (w <= 0 || h <= 0) return {x, y};
-    return {x * static_cast<float>(output.x) / static_cast<float>(w),
-            y * static_cast<float>(output.y) / static_cast<float>(h)};
+    const Vector2 origin = renderer_ ? renderer_->viewOrigin() : Vector2{};  // a letterbox's top bar
+    if (w <= 0 || h <= 0) return {x - origin.x, y - origin.y};
+    return {x * static_cast<float>(output.x) / static_cast<float>(w) - origin.x,
+            y * static_cast<float>(output.y) / static_cast<float>(h) - origin.y};
 }
 
 int SdlPlatform::PointerForFinger(long long fingerId) {
