@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include "game/ProcessState.h"
+
 namespace vexmoor::test {
 
 namespace {
@@ -19,6 +21,7 @@ std::filesystem::path FreshDataDir() {
 
 TestEngine::TestEngine(std::function<void(engine::Scene&)> build, std::uint64_t seed, bool developer)
     : dataDir_(FreshDataDir()) {
+    ResetProcessState();  // as a new process finds it, whatever the test before left
     engine::EngineSettings settings;
     settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", dataDir_.string()};
     settings.seed = seed;
@@ -32,6 +35,7 @@ TestEngine::TestEngine(std::function<void(engine::Scene&)> build, std::uint64_t 
 
 TestEngine::~TestEngine() {
     engine_.reset();
+    ResetProcessState();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
 }
