@@ -89,7 +89,8 @@ void LevelSelectionScript::DisplayLevelUI() {
         listLevelGo.emplace_back(&entry);
         try {
             if (!lvl) continue;
-            entry.SetName("LevelEntry_" + std::to_string(lvl->Number()));  // scripts find an entry by its level
+            entry.SetName("LevelEntry_" +
+                          std::to_string(lvl->Number()));  // scripts find an entry by its level
             if (lvl->Number() == stage) centre = &entry;
         } catch (const JsonValueError&) {
         }
