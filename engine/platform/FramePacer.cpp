@@ -1,34 +1,32 @@
-#include "engine/platform/sdl/SdlFramePacer.h"
+#include "engine/platform/FramePacer.h"
 
-#include <SDL.h>
+#include <thread>
 
 namespace engine {
 namespace {
-constexpr std::uint64_t kMillisecondsPerSecond = 1000;
 // Below this much remaining wait, sleeping risks oversleeping the frame; spin instead.
-constexpr std::uint64_t kSpinMilliseconds = 1;
+constexpr auto kSpin = std::chrono::milliseconds(1);
 }  // namespace
 
 FramePacer::FramePacer(double framesPerSecond)
-    : frequency_(SDL_GetPerformanceFrequency()),
-      start_(SDL_GetPerformanceCounter()),
+    : start_(Clock::now()),
       last_(start_),
-      frameTicks_(static_cast<std::uint64_t>(static_cast<double>(frequency_) / framesPerSecond)) {}
+      framePeriod_(
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond))) {
+}
 
 double FramePacer::WaitForNextFrame() {
-    const std::uint64_t target = last_ + frameTicks_;
-    for (std::uint64_t now = SDL_GetPerformanceCounter(); now < target; now = SDL_GetPerformanceCounter()) {
-        const std::uint64_t remainingMs = (target - now) * kMillisecondsPerSecond / frequency_;
-        if (remainingMs > kSpinMilliseconds) SDL_Delay(static_cast<Uint32>(remainingMs - kSpinMilliseconds));
-    }
-    const std::uint64_t now = SDL_GetPerformanceCounter();
-    const double seconds = static_cast<double>(now - last_) / static_cast<double>(frequency_);
+    const Clock::time_point target = last_ + framePeriod_;
+    for (Clock::time_point now = Clock::now(); now < target; now = Clock::now())
+        if (target - now > kSpin) std::this_thread::sleep_for(target - now - kSpin);
+    const Clock::time_point now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - last_).count();
     last_ = now;  // a late frame is not made up for by rushing the next ones
     return seconds;
 }
 
 double FramePacer::SecondsSinceStart() const {
-    return static_cast<double>(SDL_GetPerformanceCounter() - start_) / static_cast<double>(frequency_);
+    return std::chrono::duration<double>(Clock::now() - start_).count();
 }
 
 }  // namespace engine

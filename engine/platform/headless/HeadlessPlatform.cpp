@@ -1,10 +1,12 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/platform/headless/OffscreenRenderer.h"
 #include "engine/platform/headless/SilentMixer.h"
-#include "engine/platform/sdl/SdlFiles.h"
-#include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -12,7 +14,7 @@ namespace engine {
 HeadlessPlatform::HeadlessPlatform(Vector2Int size) : HeadlessPlatform(Pacing::Simulated, size) {}
 
 HeadlessPlatform::HeadlessPlatform(Pacing pacing, Vector2Int size)
-    : renderer_(CreateSdlSoftwareRenderer(size)), mixer_(CreateSilentMixer()) {
+    : renderer_(CreateOffscreenRenderer(size)), mixer_(CreateSilentMixer()) {
     if (pacing == Pacing::WallClock) pacer_ = std::make_unique<FramePacer>();
 }
 
@@ -25,7 +27,9 @@ double HeadlessPlatform::WaitForNextFrame() {
 }
 
 std::optional<std::vector<std::uint8_t>> HeadlessPlatform::ReadFile(const std::string& path) {
-    return SdlReadFile(path);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 bool HeadlessPlatform::OpenURL(const std::string& url) {
