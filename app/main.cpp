@@ -29,14 +29,17 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kCouldNotStart = 1;
 
-std::unique_ptr<engine::Platform> CreatePlatform(const LaunchOptions& options) {
+std::unique_ptr<engine::Platform> CreatePlatform(const LaunchOptions& options, const std::string& resources) {
     using Pacing = engine::HeadlessPlatform::Pacing;
     if (options.headless)
         return std::make_unique<engine::HeadlessPlatform>(options.realtime ? Pacing::WallClock
                                                                            : Pacing::Simulated);
 #if VEXMOOR_GUI
-    return std::make_unique<engine::SdlPlatform>();
+    engine::SdlWindowOptions window;
+    window.iconPath = resources + "/sprites/tanks/player_0_0.png";  // the player's tank
+    return std::make_unique<engine::SdlPlatform>(window);
 #else
+    (void)resources;
     throw std::runtime_error("this build has no window (built with VEXMOOR_GUI=OFF): run it with --headless");
 #endif
 }
@@ -103,7 +106,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::Platform> platform;
     try {
         settings.paths = vexmoor::app::ResolveFolders(options);
-        platform = CreatePlatform(options);
+        platform = CreatePlatform(options, settings.paths.resources);
     } catch (const std::runtime_error& e) {
         engine::Log::Error("{}", e.what());
         return kCouldNotStart;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <thread>
+#include <vector>
 
 #include "net/Enet.h"
 #include "rooms/LobbyFilter.h"
@@ -14,6 +16,30 @@ namespace {
 // A pass that handles at least this many events counts as busy; the next one waits for busyPassMicros.
 constexpr std::size_t kBusyPassEvents = 64;
 constexpr std::uint32_t kIdleWaitMs = 10;
+// The player property holding a member's seat in the match, which only the master sets for others.
+constexpr const char* kSeatProperty = "pos";
+
+// What the server composes itself (a room's whole state for a newcomer) may outgrow what a peer may send.
+constexpr std::size_t kSendLimitBytes = ENET_HOST_DEFAULT_MAXIMUM_PACKET_SIZE;
+
+// Peers whose datagrams announced a packet over the limit, on the thread reading the socket.
+thread_local std::vector<ENetPeer*> tOversized;
+
+// Drops, before ENet reassembles anything, every datagram that announces a packet over the host's limit,
+// and notes its sender.
+int ENET_CALLBACK DropOversized(ENetHost* host, ENetEvent*) {
+    const std::span<const std::uint8_t> datagram(host->receivedData, host->receivedDataLength);
+    if (net::LargestAnnouncedPacket(datagram) <= host->maximumPacketSize) return 0;
+    const std::uint16_t id = net::DatagramPeerId(datagram);
+    if (id < host->peerCount) {
+        ENetPeer* peer = &host->peers[id];
+        if (peer->data != nullptr && peer->address.host == host->receivedAddress.host &&
+            peer->address.port == host->receivedAddress.port) {
+            tOversized.push_back(peer);
+        }
+    }
+    return 1;
+}
 
 std::string RoomKey(const std::string& app, const std::string& name) { return app + '\n' + name; }
 
@@ -46,6 +72,8 @@ bool RoomServer::Listen(const net::Endpoint& endpoint, std::string& error) {
         return false;
     }
     net::RaiseSocketBuffers(host_);
+    net::SetMaximumPacketSize(host_, kSendLimitBytes);
+    host_->intercept = DropOversized;
     return true;
 }
 
@@ -60,7 +88,18 @@ net::Endpoint RoomServer::BoundEndpoint() const {
 std::size_t RoomServer::Poll(std::uint32_t timeoutMs) {
     std::size_t handled = 0;
     ENetEvent event;
+    // Peers are held to maxMessageBytes only while the socket is read (ENet has one limit for both ways).
+    net::SetMaximumPacketSize(host_, settings_.maxMessageBytes);
     int result = enet_host_service(host_, &event, timeoutMs);
+    net::SetMaximumPacketSize(host_, kSendLimitBytes);
+    for (ENetPeer* peer : tOversized) {
+        const auto it = clients_.find(peer);
+        if (it != clients_.end() && !it->second->leaving) {
+            ++stats_.malformed;
+            Kick(*it->second, net::DisconnectCause::MalformedMessages, "a message over maxMessageBytes");
+        }
+    }
+    tOversized.clear();
     while (result > 0) {
         ++handled;
         switch (event.type) {
@@ -357,6 +396,10 @@ void RoomServer::Handle(Client& c, const net::SetPlayerProperties& m) {
         return Fail(c, m.kId, net::ErrorCode::BadRequest, "no such player");
     }
     Client& target = **it;
+    if (!MayWrite(room, c, target, m.changes)) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::NotAllowed, "another player's properties are not yours to set");
+    }
     if (const auto error = CheckChanges(target.properties, m.changes)) return Fail(c, m.kId, *error, "");
     for (const auto& [key, value] : m.changes)
         target.properties[key] = value;
@@ -367,6 +410,12 @@ void RoomServer::Handle(Client& c, const net::SetPlayerProperties& m) {
 void RoomServer::Handle(Client& c, const net::SetRoomProperties& m) {
     if (c.room == nullptr) return Fail(c, m.kId, net::ErrorCode::NotInRoom, "");
     Room& room = *c.room;
+    if (c.number != room.master &&
+        std::any_of(m.changes.begin(), m.changes.end(),
+                    [&room](const auto& change) { return IsLobbyProperty(room, change.first); })) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::NotAllowed, "only the master changes what the lobby sees");
+    }
     if (const auto error = CheckChanges(room.properties, m.changes)) return Fail(c, m.kId, *error, "");
     for (const auto& [key, value] : m.changes)
         room.properties[key] = value;
@@ -385,6 +434,20 @@ void RoomServer::Handle(Client& c, const net::SetRoomFlags& m) {
     room.isVisible = m.isVisible;
     SendTo(room.members, nullptr, Bytes(net::RoomFlagsChanged{c.number, m.isOpen, m.isVisible}),
            net::kReliableChannel);
+}
+
+bool RoomServer::IsLobbyProperty(const Room& room, const std::string& key) {
+    return std::find(room.lobbyProperties.begin(), room.lobbyProperties.end(), key) !=
+           room.lobbyProperties.end();
+}
+
+bool RoomServer::MayWrite(const Room& room, const Client& writer, const Client& target,
+                          const net::Table& changes) {
+    if (&writer == &target) return true;
+    // The one exception: the master hands out the seats when it starts the match.
+    return writer.number == room.master &&
+           std::all_of(changes.begin(), changes.end(),
+                       [](const auto& change) { return change.first == kSeatProperty; });
 }
 
 bool RoomServer::Allowed(const Room& room, const Client& client, std::int32_t view, Access access) const {
@@ -412,15 +475,17 @@ void RoomServer::Handle(Client& c, net::RemoteCall m) {
         return Fail(c, m.kId, net::ErrorCode::NotAllowed, "view " + std::to_string(m.view) + " is not yours");
     }
     const bool buffered = m.target != net::CallTarget::Others;
-    if (buffered && room.buffered.size() >= settings_.maxBufferedCalls) {
-        ++stats_.refused;
-        return Fail(c, m.kId, net::ErrorCode::LimitReached, "the room keeps no more buffered calls");
-    }
     m.sender = c.number;
     auto bytes = Bytes(m);
+    if (buffered) {
+        if (const auto why = BufferRefusal(room, c.number, true, bytes.size())) {
+            ++stats_.refused;
+            return Fail(c, m.kId, net::ErrorCode::LimitReached, *why);
+        }
+    }
     const Client* except = m.target == net::CallTarget::AllBuffered ? nullptr : &c;
     SendTo(room.members, except, bytes, net::kReliableChannel);
-    if (buffered) room.buffered.push_back({c.number, m.view, false, std::move(bytes)});
+    if (buffered) Keep(room, {c.number, m.view, false, c.number, std::move(bytes)});
 }
 
 void RoomServer::Handle(Client& c, net::Instantiate m) {
@@ -435,15 +500,18 @@ void RoomServer::Handle(Client& c, net::Instantiate m) {
         return Fail(c, m.kId, net::ErrorCode::NotAllowed,
                     "view " + std::to_string(m.view) + " is not free for you");
     }
-    if (room.buffered.size() >= settings_.maxBufferedCalls) {
-        ++stats_.refused;
-        return Fail(c, m.kId, net::ErrorCode::LimitReached, "the room keeps no more objects");
-    }
+    // Objects are counted by their id range; only their bytes are bounded here, the room's apart from
+    // the players'.
     m.sender = c.number;
-    room.views[m.view] = View{owner};
     auto bytes = Bytes(m);
+    const std::int32_t account = owner == 0 ? 0 : c.number;
+    if (const auto why = BufferRefusal(room, account, false, bytes.size())) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::LimitReached, *why);
+    }
+    room.views[m.view] = View{owner};
     SendTo(room.members, &c, bytes, net::kReliableChannel);
-    room.buffered.push_back({c.number, m.view, true, std::move(bytes)});
+    Keep(room, {c.number, m.view, true, account, std::move(bytes)});
 }
 
 void RoomServer::Handle(Client& c, net::Destroy m) {
@@ -454,7 +522,7 @@ void RoomServer::Handle(Client& c, net::Destroy m) {
         return Fail(c, m.kId, net::ErrorCode::NotAllowed, "view " + std::to_string(m.view) + " is not yours");
     }
     room.views.erase(m.view);
-    std::erase_if(room.buffered, [&m](const Buffered& b) { return b.view == m.view; });
+    Unbuffer(room, [&m](const Buffered& b) { return b.view == m.view; });
     m.sender = c.number;
     SendTo(room.members, &c, Bytes(m), net::kReliableChannel);
 }
@@ -470,6 +538,41 @@ void RoomServer::Handle(Client& c, net::State m) {
 }
 
 void RoomServer::Handle(Client& c, const net::Ping& m) { net::Send(c.peer, net::Pong{m.clientTime}); }
+
+std::optional<std::string> RoomServer::BufferRefusal(const Room& room, std::int32_t account, bool call,
+                                                     std::size_t bytes) const {
+    // Every member has a share of its own, and the room's objects one more, so that nobody can use up
+    // what the others need (a partner's calls never stop the master's enemies).
+    const std::size_t members = std::max<std::size_t>(1, room.maxPlayers);
+    const std::size_t callShare = settings_.maxBufferedCalls / members;
+    const std::size_t byteShare = settings_.maxBufferedBytesPerRoom / (members + 1);
+    const auto it = room.shares.find(account);
+    const Share used = it == room.shares.end() ? Share{} : it->second;
+    if (call && used.calls >= callShare) return "your share of the room's buffered calls is used up";
+    if (used.bytes + bytes > byteShare) return "your share of the room's buffered bytes is used up";
+    if (bufferedBytes_ + bytes > settings_.maxBufferedBytes) return "the server keeps no more buffered bytes";
+    return std::nullopt;
+}
+
+void RoomServer::Keep(Room& room, Buffered event) {
+    Share& share = room.shares[event.account];
+    share.calls += event.instantiation ? 0 : 1;
+    share.bytes += event.event.size();
+    bufferedBytes_ += event.event.size();
+    room.buffered.push_back(std::move(event));
+}
+
+template <class Pred>
+void RoomServer::Unbuffer(Room& room, Pred gone) {
+    std::erase_if(room.buffered, [&](const Buffered& b) {
+        if (!gone(b)) return false;
+        Share& share = room.shares[b.account];
+        share.calls -= b.instantiation ? 0 : 1;
+        share.bytes -= b.event.size();
+        bufferedBytes_ -= b.event.size();
+        return true;
+    });
+}
 
 void RoomServer::Join(Client& client, Room& room, const net::Table& playerProperties) {
     for (const auto& [key, value] : playerProperties)
@@ -507,10 +610,11 @@ void RoomServer::Leave(Client& client) {
     }
     for (const std::int32_t view : gone)
         room.views.erase(view);
-    std::erase_if(room.buffered, [&](const Buffered& b) {
+    Unbuffer(room, [&](const Buffered& b) {
         return b.sender == number || std::find(gone.begin(), gone.end(), b.view) != gone.end();
     });
     if (room.members.empty()) {
+        Unbuffer(room, [](const Buffered&) { return true; });
         const std::string key = room.key;  // a copy: erasing destroys the room that holds it
         rooms_.erase(key);
         return;

@@ -39,14 +39,20 @@ std::string StageLayout(const CellCodes& cells, bool ring) {
 }  // namespace
 
 BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType,
-                             const std::function<void(TestEngine&)>& beforeLoad, bool developer) {
+                             const std::function<void(TestEngine&)>& beforeLoad, bool developer,
+                             std::unique_ptr<engine::Platform> platform) {
     RecordFields fields;
     fields.id = "\"" + std::to_string(level) + "\"";
     fields.layout = StageLayout(cells, withEagleRing);
     fields.sly = "{\"campaign\": 0}";
     data.WriteAsset("TankLevels.json", Roster({Record(fields)}));
     data.WriteAsset("DailyLevel.json", Roster({Record(fields)}));
-    engine_ = std::make_unique<TestEngine>(std::function<void(engine::Scene&)>{}, 1, developer);
+    // The stage plays in the shipped campaign's chapters: restarts, the gate and the end screen's chapter
+    // bar read them as the game does.
+    data.WriteAsset("Chapters.json",
+                    DataFixture::ReadFile(std::string(VEXMOOR_SOURCE_DIR) + "/resources/Chapters.json"));
+    engine_ = std::make_unique<TestEngine>(std::function<void(engine::Scene&)>{}, 1, developer,
+                                           std::move(platform));
     StateManager::level_type = levelType;
     MasterTracker::LevelNumber = level;
     StateManager::level_id = std::to_string(level);

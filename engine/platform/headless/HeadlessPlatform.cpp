@@ -1,10 +1,8 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/platform/LocalFile.h"
 #include "engine/platform/headless/OffscreenRenderer.h"
 #include "engine/platform/headless/SilentMixer.h"
 #include "engine/render/Renderer.h"
@@ -27,9 +25,7 @@ double HeadlessPlatform::WaitForNextFrame() {
 }
 
 std::optional<std::vector<std::uint8_t>> HeadlessPlatform::ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return ReadLocalFile(path);  // headless runs read only the local disk
 }
 
 bool HeadlessPlatform::OpenURL(const std::string& url) {
