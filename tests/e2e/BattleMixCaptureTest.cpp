@@ -20,13 +20,17 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputEvent.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#if VEXMOOR_GUI
 #include "engine/platform/sdl/SdlMixer.h"
+#endif
 #include "game/match/GameManager.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/TankScene.h"
 #include "game/screens/SoundManager.h"
 #include "support/DataFixture.h"
+
+#if VEXMOOR_GUI  // the real mixer is SDL's
 
 namespace vexmoor {
 namespace {
@@ -186,3 +190,5 @@ TEST(BattleMixCapture, AFullBattleStaysBelowFullScaleAndCarriesTheMusic) {
 
 }  // namespace
 }  // namespace vexmoor
+
+#endif  // VEXMOOR_GUI

@@ -81,6 +81,7 @@ double HueGap(const Rgb& a, const Rgb& b) {
 bool Distinct(const Rgb& a, const Rgb& b) { return HueGap(a, b) >= 30 || Contrast(a, b) >= 2; }
 
 TEST(CoopColours, BothPlayersStandOutFromTheFloorTheEnemiesAndEachOther) {
+    if (!VEXMOOR_GUI) GTEST_SKIP() << "reading the pictures' pixels needs the SDL renderer";
     vexmoor::test::TestEngine t;
     constexpr double kContrast = 4.5;  // as for text on its background
     const Rgb floor = MainColour(t, "tiles/ground");

@@ -3,8 +3,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/platform/LocalFile.h"
+#include "engine/platform/headless/OffscreenRenderer.h"
 #include "engine/platform/headless/SilentMixer.h"
-#include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -15,7 +15,7 @@ HeadlessPlatform::HeadlessPlatform(Pacing pacing, Vector2Int size)
     : HeadlessPlatform(pacing, size, CreateSilentMixer()) {}
 
 HeadlessPlatform::HeadlessPlatform(Pacing pacing, Vector2Int size, std::unique_ptr<AudioMixer> mixer)
-    : renderer_(CreateSdlSoftwareRenderer(size)), mixer_(mixer ? std::move(mixer) : CreateSilentMixer()) {
+    : renderer_(CreateOffscreenRenderer(size)), mixer_(mixer ? std::move(mixer) : CreateSilentMixer()) {
     if (pacing == Pacing::WallClock) pacer_ = std::make_unique<FramePacer>();
 }
 
