@@ -80,6 +80,8 @@ struct TrafficCount {
 class RoomClient {
 public:
     explicit RoomClient(RoomClientSettings settings);
+    // A connected client tells the server it goes (waiting up to half a second for the answer), so its
+    // seat in a room is free at once.
     ~RoomClient();
     RoomClient(const RoomClient&) = delete;
     RoomClient& operator=(const RoomClient&) = delete;
@@ -159,6 +161,7 @@ private:
     void DeliverMessage(Message& message);
     void SendLocked(const Message& message);
     void Drop(DisconnectCause cause);  // caller holds mutex_
+    void SayGoodbye();                 // caller holds mutex_
     void KeepAlive();
     template <class F>
     void Each(F&& f);
@@ -177,6 +180,8 @@ private:
     std::optional<DisconnectCause> goodbye_;
     Clock::time_point connectStarted_;
     Clock::time_point lastPing_;
+    Clock::time_point lastHeard_;          // the last message or acknowledgement from the server
+    enet_uint32 lastAcknowledgement_ = 0;  // ENet's time of it, as last seen
 
     struct Counters {
         std::atomic<std::uint64_t> messages{0}, bytes{0};

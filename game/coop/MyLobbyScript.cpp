@@ -46,6 +46,9 @@ net::RoomClient* Client() {
 }  // namespace
 
 void MyLobbyScript::Awake() {
+    // Co-op plays the campaign: its stage count caps the stage and bounds the search window, whichever
+    // screen (or preview) came before.
+    TankLevelManager::UseCampaign();
     if (!NetGameManager::Instance)
         engine::SceneManager::GetActiveScene()
             .CreateGameObject("NetGameManager")
@@ -75,6 +78,10 @@ void MyLobbyScript::Awake() {
 void MyLobbyScript::OnDestroy() {
     if (listening_ && RoomService::instance) RoomService::instance->RemoveListener(this);
     listening_ = false;
+    // Leaving the lobby any other way than into a co-op stage gives up the seat at once, so the next
+    // player is not matched with someone who has gone.
+    if (!startingStage_)
+        if (NetGameManager* m = NetGameManager::Instance.get()) m->Disconnect();
 }
 
 void MyLobbyScript::Start() {
@@ -265,6 +272,7 @@ void MyLobbyScript::StartCoopStage(int stage) {
     MasterTracker::PlayerScore = 0;
     if (MasterTracker::instance) MasterTracker::instance->LoadedFromLevelSelection = true;
     PlayerProfile::isLiveMode = true;
+    startingStage_ = true;
     engine::SceneManager::LoadScene(kTankSceneName);
 }
 

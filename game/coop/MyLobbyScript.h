@@ -96,6 +96,7 @@ private:
     void ClearAvatars();
     engine::Ref<NetworkView> view_;
     bool listening_ = false;
+    bool startingStage_ = false;  // the scene is left for a co-op stage, in the room
 };
 
 // A minimal lobby controller: back does nothing, play opens the battle scene.

@@ -473,7 +473,8 @@ TEST_F(RoomService, ALostServerIsReportedWithinTheTimeout) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(Until([&] { return a.events.disconnected.has_value(); }, {&a}, std::chrono::seconds(9)));
     EXPECT_EQ(*a.events.disconnected, net::DisconnectCause::ServerLost);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+    // Within the timeout itself, not at ENet's next backed-off resend (up to twice as late).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500 + 700));
     EXPECT_FALSE(a.client.IsConnected());
 }
 
