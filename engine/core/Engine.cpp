@@ -65,6 +65,7 @@ Engine& Engine::current() {
 }
 
 void Engine::Boot(int buildIndex) {
+    if (beforeBoot_) beforeBoot_();
     scenes_.RequestLoad(buildIndex);
     scenes_.ApplyPendingLoad();
 }
