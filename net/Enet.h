@@ -3,7 +3,10 @@
 
 #include <enet/enet.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 
 #include "net/Endpoint.h"
 #include "net/Messages.h"
@@ -22,6 +25,15 @@ void RaiseSocketBuffers(ENetHost* host);
 // ENet's throttle drops unreliable packets when it sees round-trip jitter; the state stream is small
 // and paced by the game, so the throttle stays off.
 void DisableThrottle(ENetPeer* peer);
+
+// ENet keeps one limit for both directions: the largest packet a host sends or reassembles.
+void SetMaximumPacketSize(ENetHost* host, std::size_t bytes);
+
+// The largest packet a datagram as received announces (a fragment announces its whole packet), read
+// from ENet's command headers; 0 when it announces none or cannot be read that far.
+std::size_t LargestAnnouncedPacket(std::span<const std::uint8_t> datagram);
+// The peer slot a datagram is addressed to (ENET_PROTOCOL_MAXIMUM_PEER_ID for a connection attempt).
+std::uint16_t DatagramPeerId(std::span<const std::uint8_t> datagram);
 
 // Sends on the reliable channel unless the message is state.
 void Send(ENetPeer* peer, const Message& message);

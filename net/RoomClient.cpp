@@ -75,6 +75,7 @@ void RoomClient::Connect() {
     const auto endpoint = ParseEndpoint(settings_.address);
     const auto address = endpoint ? Resolve(*endpoint) : std::nullopt;
     if (address) host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    if (host_ != nullptr) SetMaximumPacketSize(host_, settings_.maxMessageBytes);
     if (host_ != nullptr) peer_ = enet_host_connect(host_, &*address, kChannelCount, kProtocolVersion);
     if (peer_ == nullptr) {
         if (host_ != nullptr) enet_host_destroy(host_);

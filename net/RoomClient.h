@@ -28,6 +28,9 @@ struct RoomClientSettings {
     std::uint32_t serverTimeoutMs = 8000;  // a lost server is reported within this, well inside 10 s
     double backgroundTimeoutSeconds = 60;  // a longer pause disconnects, as mobile players expect
     std::uint32_t pingIntervalMs = 1000;
+    // The largest packet the client sends or reassembles. Above a server's own message limit, because a
+    // room's whole state arrives in one message when the client joins.
+    std::size_t maxMessageBytes = 1 << 20;
 };
 
 enum class ClientState { Disconnected, Connecting, ConnectedToMaster, InLobby, Joining, InRoom, Leaving };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <thread>
+#include <vector>
 
 #include "net/Enet.h"
 #include "rooms/LobbyFilter.h"
@@ -14,6 +16,30 @@ namespace {
 // A pass that handles at least this many events counts as busy; the next one waits for busyPassMicros.
 constexpr std::size_t kBusyPassEvents = 64;
 constexpr std::uint32_t kIdleWaitMs = 10;
+// The player property holding a member's seat in the match, which only the master sets for others.
+constexpr const char* kSeatProperty = "pos";
+
+// What the server composes itself (a room's whole state for a newcomer) may outgrow what a peer may send.
+constexpr std::size_t kSendLimitBytes = ENET_HOST_DEFAULT_MAXIMUM_PACKET_SIZE;
+
+// Peers whose datagrams announced a packet over the limit, on the thread reading the socket.
+thread_local std::vector<ENetPeer*> tOversized;
+
+// Drops, before ENet reassembles anything, every datagram that announces a packet over the host's limit,
+// and notes its sender.
+int ENET_CALLBACK DropOversized(ENetHost* host, ENetEvent*) {
+    const std::span<const std::uint8_t> datagram(host->receivedData, host->receivedDataLength);
+    if (net::LargestAnnouncedPacket(datagram) <= host->maximumPacketSize) return 0;
+    const std::uint16_t id = net::DatagramPeerId(datagram);
+    if (id < host->peerCount) {
+        ENetPeer* peer = &host->peers[id];
+        if (peer->data != nullptr && peer->address.host == host->receivedAddress.host &&
+            peer->address.port == host->receivedAddress.port) {
+            tOversized.push_back(peer);
+        }
+    }
+    return 1;
+}
 
 std::string RoomKey(const std::string& app, const std::string& name) { return app + '\n' + name; }
 
@@ -46,6 +72,8 @@ bool RoomServer::Listen(const net::Endpoint& endpoint, std::string& error) {
         return false;
     }
     net::RaiseSocketBuffers(host_);
+    net::SetMaximumPacketSize(host_, kSendLimitBytes);
+    host_->intercept = DropOversized;
     return true;
 }
 
@@ -60,7 +88,18 @@ net::Endpoint RoomServer::BoundEndpoint() const {
 std::size_t RoomServer::Poll(std::uint32_t timeoutMs) {
     std::size_t handled = 0;
     ENetEvent event;
+    // Peers are held to maxMessageBytes only while the socket is read (ENet has one limit for both ways).
+    net::SetMaximumPacketSize(host_, settings_.maxMessageBytes);
     int result = enet_host_service(host_, &event, timeoutMs);
+    net::SetMaximumPacketSize(host_, kSendLimitBytes);
+    for (ENetPeer* peer : tOversized) {
+        const auto it = clients_.find(peer);
+        if (it != clients_.end() && !it->second->leaving) {
+            ++stats_.malformed;
+            Kick(*it->second, net::DisconnectCause::MalformedMessages, "a message over maxMessageBytes");
+        }
+    }
+    tOversized.clear();
     while (result > 0) {
         ++handled;
         switch (event.type) {
@@ -357,6 +396,10 @@ void RoomServer::Handle(Client& c, const net::SetPlayerProperties& m) {
         return Fail(c, m.kId, net::ErrorCode::BadRequest, "no such player");
     }
     Client& target = **it;
+    if (!MayWrite(room, c, target, m.changes)) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::NotAllowed, "another player's properties are not yours to set");
+    }
     if (const auto error = CheckChanges(target.properties, m.changes)) return Fail(c, m.kId, *error, "");
     for (const auto& [key, value] : m.changes)
         target.properties[key] = value;
@@ -367,6 +410,12 @@ void RoomServer::Handle(Client& c, const net::SetPlayerProperties& m) {
 void RoomServer::Handle(Client& c, const net::SetRoomProperties& m) {
     if (c.room == nullptr) return Fail(c, m.kId, net::ErrorCode::NotInRoom, "");
     Room& room = *c.room;
+    if (c.number != room.master &&
+        std::any_of(m.changes.begin(), m.changes.end(),
+                    [&room](const auto& change) { return IsLobbyProperty(room, change.first); })) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::NotAllowed, "only the master changes what the lobby sees");
+    }
     if (const auto error = CheckChanges(room.properties, m.changes)) return Fail(c, m.kId, *error, "");
     for (const auto& [key, value] : m.changes)
         room.properties[key] = value;
@@ -385,6 +434,20 @@ void RoomServer::Handle(Client& c, const net::SetRoomFlags& m) {
     room.isVisible = m.isVisible;
     SendTo(room.members, nullptr, Bytes(net::RoomFlagsChanged{c.number, m.isOpen, m.isVisible}),
            net::kReliableChannel);
+}
+
+bool RoomServer::IsLobbyProperty(const Room& room, const std::string& key) {
+    return std::find(room.lobbyProperties.begin(), room.lobbyProperties.end(), key) !=
+           room.lobbyProperties.end();
+}
+
+bool RoomServer::MayWrite(const Room& room, const Client& writer, const Client& target,
+                          const net::Table& changes) {
+    if (&writer == &target) return true;
+    // The one exception: the master hands out the seats when it starts the match.
+    return writer.number == room.master &&
+           std::all_of(changes.begin(), changes.end(),
+                       [](const auto& change) { return change.first == kSeatProperty; });
 }
 
 bool RoomServer::Allowed(const Room& room, const Client& client, std::int32_t view, Access access) const {

@@ -119,6 +119,10 @@ private:
 
     bool ValidName(const std::string& name) const;
     std::optional<net::ErrorCode> CheckChanges(const net::Table& current, const net::Table& changes) const;
+    static bool IsLobbyProperty(const Room& room, const std::string& key);
+    // Who may change whose player properties: each member its own, the master the others' seats.
+    static bool MayWrite(const Room& room, const Client& writer, const Client& target,
+                         const net::Table& changes);
     bool Allowed(const Room& room, const Client& client, std::int32_t view, Access access) const;
     void Join(Client& client, Room& room, const net::Table& playerProperties);
     void Leave(Client& client);

@@ -65,6 +65,14 @@ AtomicFile::Result AtomicFile::Write(const std::string& path, std::string_view t
     return {true, {}};
 }
 
+bool AtomicFile::RemoveLeftover(const std::string& path) {
+    const std::string temp = TempPathFor(path);
+    std::error_code ec;
+    // Only a file: whatever else carries the name is not ours to delete.
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(temp, ec))) return false;
+    return std::filesystem::remove(temp, ec);
+}
+
 void AtomicFile::SetAfterTempWrittenHook(AfterTempWritten hook) { Hook() = std::move(hook); }
 
 }  // namespace engine

@@ -17,6 +17,9 @@ public:
 
     static Result Write(const std::string& path, std::string_view text);
     static std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
+    // Removes the temporary file a write of `path` left when the process died before its rename; true
+    // when there was one. Called at start-up, before anything writes `path` again.
+    static bool RemoveLeftover(const std::string& path);
 
     // Called once the temporary file is complete, before the rename. Returning false stops the write
     // there, as if the process had died (tests use it to check what a crash leaves behind).

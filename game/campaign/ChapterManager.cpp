@@ -14,33 +14,31 @@ namespace vexmoor {
 
 namespace {
 
-constexpr int kMaxLevelNumber = 1'000'000;
-
-std::optional<int> LevelNumberOf(const std::string& entry) {
-    std::string_view text = entry;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    auto value = BaseModel::ParseInteger(text, 0, kMaxLevelNumber);
-    if (!value) return std::nullopt;
-    return static_cast<int>(*value);
+// A copy in the data folder with any chapter that cannot be played is refused whole, so the campaign
+// never runs on half a file; in the shipped file, which has nothing to fall back on, only the bad
+// chapters are left out.
+LoadedDocument LoadChapters(const std::string& resourceName) {
+    LoadedDocument loaded = Util::LoadCheckedFromCacheOrResource(resourceName, [](const JsonDocument& doc) {
+        auto problems = ChapterFileProblems(doc);
+        return problems.empty() ? std::nullopt : std::optional<std::string>(problems.front().text);
+    });
+    const auto problems = ChapterFileProblems(loaded.doc);
+    JsonArrayRef records = loaded.doc ? BaseModel(loaded.doc).GetArray(ChapterManager::kRootKey) : nullptr;
+    for (auto it = problems.rbegin(); it != problems.rend(); ++it) {
+        if (it->index < 0 || !records) {
+            engine::Log::Error("[ChapterManager] {}: {}; the campaign has no chapters", loaded.source,
+                               it->text);
+            continue;
+        }
+        engine::Log::Error("[ChapterManager] {}: {}; chapter left out", loaded.source, it->text);
+        records->elements.erase(records->elements.begin() + it->index);
+    }
+    return loaded;
 }
 
 }  // namespace
 
-std::vector<std::string> Chapter::LevelsInChapter() const {
-    std::vector<std::string> out;
-    const std::string csv = LevelsInChapterCSV();
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = csv.find(',', start);
-        out.push_back(csv.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return out;
-}
+ChapterManager::Deserializer ChapterManager::DeserializeFunc() const { return &LoadChapters; }
 
 const ChapterManager::Converter& ChapterManager::ItemConverter() const {
     static const Converter converter = [](JsonDocument doc) {
@@ -62,6 +60,16 @@ std::shared_ptr<Chapter> ChapterManager::GetChapterByNumber(int iNum) {
 std::shared_ptr<Chapter> ChapterManager::GetChapterById(const std::string& id) {
     return Util::FirstOrDefault(AllChapters().get(),
                                 [&](const std::shared_ptr<Chapter>& c) { return c->Id() == id; });
+}
+
+std::optional<int> ChapterManager::FirstLevelOfChapter(int iNum) {
+    auto chapter = GetChapterByNumber(iNum);
+    if (!chapter) return std::nullopt;
+    try {
+        return chapter->firstlevelNumber();
+    } catch (const JsonValueError&) {
+        return std::nullopt;
+    }
 }
 
 std::shared_ptr<Chapter> ChapterManager::CurrentChapter() {
@@ -89,7 +97,7 @@ std::optional<int> ChapterManager::GetFristLevelNumberToPlay() {
     std::vector<std::string>& list = PlayerProfile::LevelsInChapter;
     list.clear();
     for (const std::string& entry : chapter->LevelsInChapter()) {
-        if (LevelNumberOf(entry))
+        if (Chapter::LevelNumberOf(entry))
             list.push_back(entry);
         else
             engine::Log::Error("[ChapterManager] {}.json: chapter {}: {} entry \"{}\" is not a level number",
@@ -97,7 +105,7 @@ std::optional<int> ChapterManager::GetFristLevelNumberToPlay() {
     }
     // "4, 5" and "04" name the same levels as "4,5" and "4": compare numbers, not text.
     auto listed = std::find_if(list.begin(), list.end(),
-                               [&](const std::string& e) { return LevelNumberOf(e) == first; });
+                               [&](const std::string& e) { return Chapter::LevelNumberOf(e) == first; });
     if (listed != list.end()) list.erase(listed);
     ChapterStarted = true;
     return first;
@@ -110,7 +118,7 @@ std::optional<int> ChapterManager::GetNextLevelNumberToPlay() {
     const int index = engine::Random::Range(0, static_cast<int>(list.size()) - 1);
     const std::string entry = list[static_cast<std::size_t>(index)];
     list.erase(list.begin() + index);
-    if (auto number = LevelNumberOf(entry)) return number;
+    if (auto number = Chapter::LevelNumberOf(entry)) return number;
     return GetNextLevelNumberToPlay();  // not reached: the list only takes level numbers
 }
 
@@ -149,15 +157,7 @@ void ChapterManager::InstallMatchHooks() {
     GameManager::FirstLevelNumberToPlay = [] {
         return GetFristLevelNumberToPlay().value_or(MasterTracker::LevelNumber);
     };
-    GameManager::ChapterFirstLevel = [](int c) -> std::optional<int> {
-        auto chapter = GetChapterByNumber(c);
-        if (!chapter) return std::nullopt;
-        try {
-            return chapter->firstlevelNumber();
-        } catch (const JsonValueError&) {
-            return std::nullopt;
-        }
-    };
+    GameManager::ChapterFirstLevel = &FirstLevelOfChapter;
     GameManager::UpdateChapterInfo = [](bool cleared) { return ChapterManager::UpdateChapterInfo(cleared); };
 }
 

@@ -27,11 +27,15 @@ public:
     std::string ResourceName() const override { return kFile; }
     std::optional<std::string> RootKey() const override { return std::string(kRootKey); }
     const Converter& ItemConverter() const override;
+    // Held to the chapter rules: file and field named, a bad copy refused for the shipped one.
+    Deserializer DeserializeFunc() const override;
     void Save() override {}  // read-only at run time
 
     static std::shared_ptr<ItemList> AllChapters() { return Instance()->Items(); }
     static std::shared_ptr<Chapter> GetChapterByNumber(int iNum);
     static std::shared_ptr<Chapter> GetChapterById(const std::string& id);
+    // The level that opens chapter iNum; nullopt when there is no such chapter.
+    static std::optional<int> FirstLevelOfChapter(int iNum);
     // The profile's chapter; the file's last chapter when the saved number names none (a save that went
     // past the end before the campaign stopped there). Null only when the file has no chapters.
     static std::shared_ptr<Chapter> CurrentChapter();

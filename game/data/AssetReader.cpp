@@ -1,11 +1,9 @@
 #include "game/data/AssetReader.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/assets/AssetFetcher.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/LocalFile.h"
 #include "engine/platform/Platform.h"
 
 namespace vexmoor {
@@ -43,11 +41,9 @@ std::optional<std::string> AssetReader::ReadFile(const std::string& path) {
         return std::string(bytes->begin(), bytes->end());
     }
     // Tools without an engine read straight from disk.
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    auto bytes = engine::ReadLocalFile(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 std::optional<std::string> AssetReader::Fetch(const std::string& url, double timeoutSeconds) {

@@ -103,49 +103,91 @@ bool JsonValue::operator==(const JsonValue& other) const {
 
 namespace {
 
-JsonValue FromNlohmann(const nlohmann::ordered_json& j) {
-    using T = nlohmann::ordered_json::value_t;
-    switch (j.type()) {
-        case T::null:
-        case T::discarded:
-            return {};
-        case T::boolean:
-            return j.get<bool>();
-        case T::number_integer:
-            return j.get<std::int64_t>();
-        // The reader gives non-negative integers as unsigned; only those beyond the signed range become
-        // doubles.
-        case T::number_unsigned: {
-            const auto u = j.get<std::uint64_t>();
-            if (u <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(u);
-            return static_cast<double>(u);
-        }
-        case T::number_float:
-            return j.get<double>();
-        case T::string:
-            return j.get<std::string>();
-        case T::array: {
-            auto array = std::make_shared<JsonArray>();
-            array->elements.reserve(j.size());
-            for (const auto& e : j)
-                array->elements.push_back(FromNlohmann(e));
-            return array;
-        }
-        case T::object: {
-            auto object = std::make_shared<JsonObject>();
-            object->members.reserve(j.size());
-            for (const auto& [k, v] : j.items())
-                object->members.emplace_back(k, FromNlohmann(v));
-            return object;
-        }
-        case T::binary:
-            return {};
-    }
-    return {};
-}
+// Builds a JsonValue straight from the reader's events, with an explicit stack in place of recursion, and
+// stops the reader at the first container nested deeper than kMaxJsonDepth.
+class Builder {
+public:
+    using Json = nlohmann::ordered_json;
 
-nlohmann::ordered_json ToNlohmann(const JsonValue& v) {
+    bool null() { return Put(JsonValue()); }
+    bool boolean(bool b) { return Put(b); }
+    bool number_integer(Json::number_integer_t i) { return Put(static_cast<std::int64_t>(i)); }
+    // The reader gives non-negative integers as unsigned; only those beyond the signed range become
+    // doubles.
+    bool number_unsigned(Json::number_unsigned_t u) {
+        if (u <= static_cast<std::uint64_t>(INT64_MAX)) return Put(static_cast<std::int64_t>(u));
+        return Put(static_cast<double>(u));
+    }
+    bool number_float(Json::number_float_t d, const Json::string_t& /*text*/) { return Put(d); }
+    bool string(Json::string_t& s) { return Put(std::move(s)); }
+    bool binary(Json::binary_t& /*bytes*/) { return Put(JsonValue()); }  // not produced by JSON text
+
+    bool start_object(std::size_t /*size*/) { return Open(std::make_shared<JsonObject>()); }
+    bool start_array(std::size_t /*size*/) { return Open(std::make_shared<JsonArray>()); }
+    bool key(Json::string_t& k) {
+        open_.back().key = std::move(k);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool parse_error(std::size_t /*position*/, const std::string& /*lastToken*/,
+                     const nlohmann::detail::exception& e) {
+        if (error_.empty()) error_ = e.what();
+        return false;
+    }
+
+    std::optional<JsonValue> Take() {
+        if (!error_.empty() || !done_) return std::nullopt;
+        return std::move(root_);
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    struct Level {
+        JsonValue container;
+        std::string key;  // the member name waiting for its value (objects only)
+    };
+
+    // Places a finished value in the container being filled, or makes it the root.
+    bool Put(JsonValue value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            done_ = true;
+            return true;
+        }
+        Level& top = open_.back();
+        if (auto array = top.container.AsArray())
+            array->elements.push_back(std::move(value));
+        else
+            top.container.AsObject()->Set(std::move(top.key), std::move(value));
+        return true;
+    }
+    bool Open(JsonValue container) {
+        if (static_cast<int>(open_.size()) >= kMaxJsonDepth) {
+            error_ = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+            return false;
+        }
+        open_.push_back({std::move(container), {}});
+        return true;
+    }
+    bool Close() {
+        JsonValue finished = std::move(open_.back().container);
+        open_.pop_back();
+        return Put(std::move(finished));
+    }
+
+    std::vector<Level> open_;
+    JsonValue root_;
+    bool done_ = false;
+    std::string error_;
+};
+
+// Recursive, so it refuses what the reader would refuse to read back.
+nlohmann::ordered_json ToNlohmann(const JsonValue& v, int depth = 0) {
     using K = JsonValue::Kind;
+    if ((v.isArray() || v.isObject()) && depth >= kMaxJsonDepth)
+        throw JsonValueError("a value nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     switch (v.kind()) {
         case K::Null:
             return nullptr;
@@ -160,13 +202,13 @@ nlohmann::ordered_json ToNlohmann(const JsonValue& v) {
         case K::Array: {
             auto out = nlohmann::ordered_json::array();
             for (const auto& e : v.AsArray()->elements)
-                out.push_back(ToNlohmann(e));
+                out.push_back(ToNlohmann(e, depth + 1));
             return out;
         }
         case K::Object: {
             auto out = nlohmann::ordered_json::object();
             for (const auto& [k, e] : v.AsObject()->members)
-                out[k] = ToNlohmann(e);
+                out[k] = ToNlohmann(e, depth + 1);
             return out;
         }
     }
@@ -175,11 +217,13 @@ nlohmann::ordered_json ToNlohmann(const JsonValue& v) {
 
 }  // namespace
 
-std::optional<JsonValue> ParseJson(std::string_view text) {
+std::optional<JsonValue> ParseJson(std::string_view text, std::string* why) {
     // Keys keep their file order, so an edited file written back reads the same way.
-    auto parsed = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return FromNlohmann(parsed);
+    Builder builder;
+    nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &builder);
+    std::optional<JsonValue> parsed = builder.Take();
+    if (!parsed && why) *why = builder.error().empty() ? "not JSON" : builder.error();
+    return parsed;
 }
 
 std::string WriteJson(const JsonValue& value) {

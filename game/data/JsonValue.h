@@ -81,8 +81,14 @@ private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, JsonArrayRef, JsonDocument> value_;
 };
 
-// Parsing and writing JSON text. Parse returns nullopt for text that is not JSON.
-std::optional<JsonValue> ParseJson(std::string_view text);
-std::string WriteJson(const JsonValue& value);  // compact
+// How deeply arrays and objects may nest in a file the game reads or writes. Every file the game ships or
+// writes stays far below it; a hostile file nested thousands deep is refused before anything recurses.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parsing and writing JSON text. Parse returns nullopt for text that is not JSON or nests deeper than
+// kMaxJsonDepth; `why`, when given, then says what was wrong.
+std::optional<JsonValue> ParseJson(std::string_view text, std::string* why = nullptr);
+// Compact text. A value nested deeper than kMaxJsonDepth throws JsonValueError.
+std::string WriteJson(const JsonValue& value);
 
 }  // namespace vexmoor

@@ -30,6 +30,11 @@ std::string_view Trim(std::string_view text) {
 const Util::TextTransform Util::JSON_ENCODER_DECODER = [](const std::string& text) { return ROT47(text); };
 
 LoadedDocument Util::LoadFromCacheOrResource(const std::string& resourceName) {
+    return LoadCheckedFromCacheOrResource(resourceName, {});
+}
+
+LoadedDocument Util::LoadCheckedFromCacheOrResource(const std::string& resourceName,
+                                                    const DocumentCheck& check) {
     const DataFolders folders = DataFolders::Current();
     const std::string cachePath = folders.persistentData + "/" + resourceName + kJsonExtension;
     std::error_code ec;
@@ -40,12 +45,18 @@ LoadedDocument Util::LoadFromCacheOrResource(const std::string& resourceName) {
             engine::Log::Error("[DE-SERIALIZE] {} cannot be read; using the shipped {}", cachePath,
                                resourceName);
         } else if (!text->empty()) {
-            auto parsed = ParseJson(*text);
-            if (parsed && parsed->isObject()) return {parsed->AsObject(), cachePath};
+            std::string why;
+            auto parsed = ParseJson(*text, &why);
+            const auto problem =
+                parsed && parsed->isObject() && check ? check(parsed->AsObject()) : std::nullopt;
+            if (parsed && parsed->isObject() && !problem) return {parsed->AsObject(), cachePath};
             // A broken writable copy must not break the game for good: the shipped asset still works.
-            if (!parsed)
-                engine::Log::Error("[DE-SERIALIZE] {} is not valid JSON; using the shipped {}", cachePath,
+            if (problem)
+                engine::Log::Error("[DE-SERIALIZE] {}: {}; using the shipped {}", cachePath, *problem,
                                    resourceName);
+            else if (!parsed)
+                engine::Log::Error("[DE-SERIALIZE] {} is not valid JSON ({}); using the shipped {}",
+                                   cachePath, why, resourceName);
             else if (!parsed->isNull())
                 engine::Log::Error("[DE-SERIALIZE] {} holds a {}, not an object; using the shipped {}",
                                    cachePath, JsonValue::KindName(parsed->kind()), resourceName);
@@ -69,9 +80,10 @@ JsonDocument Util::DeSerializeJsonDocFromResource(const std::string& path) {
         engine::Log::Error("[DE-SERIALIZE] {} not found", path);
         return nullptr;
     }
-    auto parsed = ParseJson(*text);
+    std::string why;
+    auto parsed = ParseJson(*text, &why);
     if (!parsed || parsed->isNull()) {
-        if (!Trim(*text).empty()) engine::Log::Error("[DE-SERIALIZE] {} is not valid JSON", path);
+        if (!Trim(*text).empty()) engine::Log::Error("[DE-SERIALIZE] {} is not valid JSON ({})", path, why);
         return nullptr;
     }
     if (!parsed->isObject()) {
@@ -90,9 +102,10 @@ JsonDocument Util::DeSerializeJsonDocFromFile(const std::string& filePath,
     if (!text || text->empty()) return nullptr;
     if (decodeMethod) *text = decodeMethod(*text);
     if (text->empty()) return nullptr;
-    auto parsed = ParseJson(*text);
+    std::string why = "not an object";
+    auto parsed = ParseJson(*text, &why);
     if (!parsed || !parsed->isObject()) {
-        engine::Log::Error("[Util] {} does not hold a JSON object", filePath);
+        engine::Log::Error("[Util] {} does not hold a JSON object ({})", filePath, why);
         return nullptr;
     }
     return parsed->AsObject();

@@ -32,6 +32,11 @@ public:
     // The config loader: the writable copy in the data folder (plain JSON) if it holds a JSON object,
     // else the shipped asset. A copy that is unreadable or not an object is logged and skipped.
     static LoadedDocument LoadFromCacheOrResource(const std::string& resourceName);
+    // The same, with the config's own rules: a copy for which `check` gives a problem (a message starting
+    // with the field's path) is logged with its file and skipped too. The shipped asset is not checked here.
+    using DocumentCheck = std::function<std::optional<std::string>(const JsonDocument&)>;
+    static LoadedDocument LoadCheckedFromCacheOrResource(const std::string& resourceName,
+                                                         const DocumentCheck& check);
     static JsonDocument DeSerializeJsonDocFromCacheOrResource(const std::string& resourceName) {
         return LoadFromCacheOrResource(resourceName).doc;
     }

@@ -2,7 +2,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tweens.h"
-#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Random.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/battlefield/MapGenerator.h"
 #include "game/brenlo/MessageBroker.h"
+#include "game/campaign/ChapterManager.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/enemies/EnemyKinds.h"
 #include "game/match/MasterTracker.h"
@@ -35,7 +35,6 @@ namespace {
 constexpr const char* kSpawningFlag = "Spawning";
 constexpr const char* kEagleDestroyedFlag = "isDestroyed";
 constexpr const char* kGateOpenFlag = "Open";
-constexpr const char* kChaptersFile = "Chapters";
 
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (text) text->text = value;
@@ -45,22 +44,11 @@ void SetActive(const engine::Ref<GameObject>& object, bool active) {
     if (object) object->SetActive(active);
 }
 
-// The first level of chapter c in the shipped chapter table.
-std::optional<int> ShippedChapterFirstLevel(int chapter) {
-    auto doc = engine::Resources::LoadJson(kChaptersFile);
-    if (!doc || !doc->contains("Chapters") || !(*doc)["Chapters"].is_array()) return std::nullopt;
-    for (const auto& entry : (*doc)["Chapters"]) {
-        if (entry.value("chapterNum", -1) == chapter && entry.contains("flvlnum") &&
-            entry["flvlnum"].is_number_integer())
-            return entry["flvlnum"].get<int>();
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<int> GameManager::FirstLevelOfChapter(int chapter) {
-    return ChapterFirstLevel ? ChapterFirstLevel(chapter) : ShippedChapterFirstLevel(chapter);
+    // Without the campaign's hooks (a scene built on its own) the same chapters are read directly.
+    return ChapterFirstLevel ? ChapterFirstLevel(chapter) : ChapterManager::FirstLevelOfChapter(chapter);
 }
 
 void GameManager::Awake() {

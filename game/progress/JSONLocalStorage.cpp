@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/LocalFile.h"
 #include "game/data/AssetReader.h"
 #include "game/data/BaseModel.h"
 
@@ -49,13 +50,24 @@ float ToFloat(const JsonValue& value, const std::string& key) {
 }  // namespace
 
 void JSONLocalStorage::Initialize() {
+    // A write cut short by a crash leaves its temporary file; the save itself is whole, old or new.
+    if (engine::AtomicFile::RemoveLeftover(FILE_PATH))
+        Log::Info("[LocalStorage] removed {}, left by a save that was cut short",
+                  engine::AtomicFile::TempPathFor(FILE_PATH));
     ReadDataFromFile();
     if (!DATA) DATA = std::make_shared<JsonObject>();
 }
 
 void JSONLocalStorage::ReadDataFromFile() {
-    std::error_code ec;
-    if (!std::filesystem::exists(FILE_PATH, ec)) {
+    const engine::LocalFileCheck check = engine::CheckLocalFile(FILE_PATH);
+    if (!check.exists) {
+        Deserialize(std::nullopt);
+        return;
+    }
+    // A folder or a device where the save should be is put aside like a damaged save, before anything
+    // tries to read it whole.
+    if (!check.problem.empty()) {
+        MoveDamagedFileAside(check.problem);
         Deserialize(std::nullopt);
         return;
     }
@@ -66,7 +78,7 @@ void JSONLocalStorage::ReadDataFromFile() {
         return;
     }
     Deserialize(text);
-    if (!DATA) MoveDamagedFileAside("does not hold a JSON object");
+    if (!DATA) MoveDamagedFileAside("does not hold a JSON object (" + parseProblem_ + ")");
 }
 
 void JSONLocalStorage::Deserialize(const std::optional<std::string>& data) {
@@ -74,7 +86,8 @@ void JSONLocalStorage::Deserialize(const std::optional<std::string>& data) {
         DATA = std::make_shared<JsonObject>();
         return;
     }
-    auto parsed = ParseJson(*data);
+    parseProblem_ = "not an object";
+    auto parsed = ParseJson(*data, &parseProblem_);
     DATA = parsed && parsed->isObject() ? parsed->AsObject() : nullptr;
 }
 

@@ -54,6 +54,7 @@ private:
     void MoveDamagedFileAside(const std::string& why);
 
     bool lastWriteSucceeded_ = true;
+    std::string parseProblem_;  // why the last Deserialize found no object
 };
 
 }  // namespace vexmoor

@@ -1,10 +1,8 @@
 #include "game/screens/LevelEnd.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "engine/anim/Tweens.h"
-#include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Time.h"
@@ -13,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/battlefield/MapGenerator.h"
+#include "game/campaign/ChapterManager.h"
 #include "game/campaign/DailyMap.h"
 #include "game/enemies/AIController.h"
 #include "game/match/GameManager.h"
@@ -27,8 +26,6 @@ namespace vexmoor {
 using engine::GameObject;
 
 namespace {
-
-constexpr const char* kChaptersFile = "Chapters";
 
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (text) text->text = value;
@@ -47,21 +44,14 @@ void SetButtonText(const engine::Ref<GameObject>& button, const std::string& val
     }
 }
 
-// How many levels the shipped chapter table gives chapter c; 0 when it has no such chapter.
+// How many levels the campaign's chapters give chapter c; 0 when it has no such chapter.
 int ChapterLevelCount(int chapter) {
-    auto doc = engine::Resources::LoadJson(kChaptersFile);
-    if (!doc || !doc->contains("Chapters") || !(*doc)["Chapters"].is_array()) return 0;
-    for (const auto& entry : (*doc)["Chapters"]) {
-        if (entry.value("chapterNum", -1) != chapter || !entry.contains("lvlsInChpt") ||
-            !entry["lvlsInChpt"].is_string())
-            continue;
-        std::stringstream list(entry["lvlsInChpt"].get<std::string>());
-        int n = 0;
-        for (std::string item; std::getline(list, item, ',');)
-            n += !item.empty();
-        return n;
-    }
-    return 0;
+    auto found = ChapterManager::GetChapterByNumber(chapter);
+    if (!found) return 0;
+    const auto levels = found->LevelsInChapter();
+    return static_cast<int>(std::count_if(levels.begin(), levels.end(), [](const std::string& e) {
+        return Chapter::LevelNumberOf(e).has_value();
+    }));
 }
 
 bool Daily() { return StateManager::level_type == LevelTypes::Daily; }

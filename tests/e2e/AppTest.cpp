@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <fcntl.h>
@@ -13,6 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
+
+#include "game/progress/LocalStorage.h"
+#include "game/progress/ROT47.h"
 
 extern char** environ;
 
@@ -278,6 +282,83 @@ TEST_F(App, TheDataFolderDefaultsToTheUsersDataHome) {
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(fs::is_directory(dir_ / "xdg" / "vexmoor" / "files"));
     EXPECT_TRUE(fs::is_directory(dir_ / "xdg" / "vexmoor" / "external"));
+}
+
+// Files in the data folder that would stop a start-up. Each is reported in one line naming it, the game
+// starts and plays a stage on the shipped data, and a bad save is kept aside rather than lost.
+struct DamagedStart {
+    const char* name;
+    std::function<void(const fs::path& data)> damage;
+    std::string named;  // the file the error line names, relative to the data folder
+    const char* why;
+    bool saveKeptAside;
+};
+
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+fs::path SavePath(const fs::path& data) { return data / "files" / vexmoor::LocalStorage::kSaveFileName; }
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST_F(App, ADamagedFileInTheDataFolderIsNamedAndTheGameStillStarts) {
+    constexpr int kDeep = 30'000;
+    const std::string save = std::string("files/") + vexmoor::LocalStorage::kSaveFileName;
+    const DamagedStart cases[] = {
+        {"a deeply nested save",
+         [](const fs::path& data) {
+             Write(SavePath(data), vexmoor::ROT47("{\"a\": " + Nested(kDeep) + "}"));
+         },
+         save, "nested deeper than 64", true},
+        {"a deeply nested roster copy",
+         [](const fs::path& data) {
+             Write(data / "TankLevels.json", "{\"TankLevels\": " + Nested(kDeep) + "}");
+         },
+         "TankLevels.json", "nested deeper than 64", false},
+        {"a save path that is a directory",
+         [](const fs::path& data) { Write(SavePath(data) / "inside.txt", "kept"); }, save,
+         "is a directory, not a file", true},
+    };
+    for (const DamagedStart& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dataDir());
+        c.damage(dataDir());
+        const bool regular = fs::is_regular_file(SavePath(dataDir()));
+        const std::string before = regular ? ReadAll(SavePath(dataDir())) : "";
+        const Outcome run = ReturningPlayerScript(R"([
+            {"cmd": "state", "type": "campaign", "level": 1, "lives": 3, "score": 0},
+            {"cmd": "scene", "name": "TankScene"}, {"cmd": "frames", "n": 30}, {"cmd": "snapshot"},
+            {"cmd": "quit"}])");
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        ASSERT_EQ(run.lines.size(), 1u) << run.errors;
+        const json s = json::parse(run.lines[0]);
+        EXPECT_EQ(s["scene"], "TankScene");
+        EXPECT_EQ(s["match"]["current_level"], 1);
+        EXPECT_EQ(s["match"]["is_game_on"], true) << "the stage is built from the shipped roster";
+        const std::string named = (dataDir() / c.named).string();
+        std::size_t lines = 0;
+        std::istringstream errors(run.errors);
+        for (std::string line; std::getline(errors, line);)
+            lines += line.find(named) != std::string::npos && line.find(c.why) != std::string::npos;
+        EXPECT_EQ(lines, 1u) << run.errors;
+        if (!c.saveKeptAside) continue;
+        std::vector<fs::path> aside;
+        for (const auto& entry : fs::directory_iterator(dataDir() / "files"))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+                aside.push_back(entry.path());
+        ASSERT_EQ(aside.size(), 1u);
+        if (regular) {
+            EXPECT_EQ(ReadAll(aside[0]), before);
+        }
+        EXPECT_TRUE(fs::is_regular_file(SavePath(dataDir()))) << "the game saved in its place";
+    }
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(RoomService, PropertyChangesReachEveryMember) {
     a.client.SetLocalPlayerProperties(Table{{"pn", "Ann"}, {"plv", std::int32_t{3}}});
     EXPECT_EQ(a.client.FindPlayer(a.client.localNumber())->properties.at("plv"), net::Value(std::int32_t{3}))
         << "the sender's copy changes at once";
-    b.client.SetPlayerProperties(a.client.localNumber(), Table{{"s", std::int32_t{1}}});  // a kill credit
+    b.client.SetLocalPlayerProperties(Table{{"s", std::int32_t{1}}});  // a kill credit, booked by the killer
     b.client.SetRoomProperties(Table{{"C1", std::int32_t{7}}});
     ASSERT_TRUE(Until(
         [&] {
@@ -184,7 +184,8 @@ TEST_F(RoomService, PropertyChangesReachEveryMember) {
         ASSERT_NE(ann, nullptr);
         EXPECT_EQ(ann->properties.at("pn"), net::Value("Ann"));
         EXPECT_EQ(ann->properties.at("plv"), net::Value(std::int32_t{3}));
-        EXPECT_EQ(ann->properties.at("s"), net::Value(std::int32_t{1}));
+        EXPECT_EQ(p->client.FindPlayer(b.client.localNumber())->properties.at("s"),
+                  net::Value(std::int32_t{1}));
         EXPECT_EQ(p->client.roomProperties().at("C1"), net::Value(std::int32_t{7}));
     }
     // A member joining later reads the properties with the room.
@@ -359,6 +360,98 @@ TEST_F(RoomService, TheServerStampsTheSenderAndRefusesActsOnSomeoneElsesView) {
     EXPECT_EQ(a.events.instantiated[0].sender, me);
 }
 
+TEST_F(RoomService, OnlyTheOwnerWritesItsPropertiesAndOnlyTheMasterWhatTheLobbySees) {
+    // A is the master of a room whose C0 the lobby's filter reads; Mallory is the other member.
+    Player a(server.address());
+    ConnectToLobby(a, kLobby, LobbyKind::SqlFilter);
+    net::RoomOptions o = StageRoom(5);
+    o.name = "owners";
+    a.client.CreateRoom(o);
+    ASSERT_TRUE(Until([&] { return a.client.InRoom(); }, {&a}));
+    a.client.SetLocalPlayerProperties(Table{{"pn", "Ann"}, {"pos", std::int32_t{0}}});
+    RawPeer mallory(server.address());
+    mallory.Handshake();
+    mallory.SendMessage(net::JoinRoom{"owners", {}});
+    const auto joined = mallory.Wait<net::RoomJoined>();
+    ASSERT_TRUE(joined);
+    const std::int32_t master = a.client.localNumber(), me = joined->you;
+    ASSERT_TRUE(Until([&] { return a.client.players().size() == 2; }, {&a}));
+    Settle({&a});  // A's own changes come back first
+
+    const struct {
+        const char* what;
+        net::Message message;
+        bool allowed;
+    } cases[] = {
+        {"Mallory renames the master", net::SetPlayerProperties{master, Table{{"pn", "Mallory"}}}, false},
+        {"Mallory zeroes the master's lives",
+         net::SetPlayerProperties{master, Table{{"pl", std::int32_t{0}}}}, false},
+        {"Mallory moves the master's seat", net::SetPlayerProperties{master, Table{{"pos", std::int32_t{1}}}},
+         false},
+        {"Mallory changes the stage the lobby matches on",
+         net::SetRoomProperties{Table{{"C0", std::int32_t{40}}}}, false},
+        {"C0 hidden among allowed keys", net::SetRoomProperties{Table{{"C0", std::int32_t{40}}, {"x", 1}}},
+         false},
+        {"Mallory names herself", net::SetPlayerProperties{me, Table{{"pn", "Mallory"}}}, true},
+        {"Mallory sets a room property the lobby does not see", net::SetRoomProperties{Table{{"x", 2}}},
+         true},
+    };
+    for (const auto& c : cases) {
+        a.events.playerChanges.clear();
+        a.events.roomChanges.clear();
+        mallory.SendMessage(c.message);
+        mallory.SendMessage(net::Ping{1});
+        std::optional<net::OperationFailed> refusal;
+        mallory.WaitFor(
+            [&](const net::Message& m) {
+                if (const auto* f = std::get_if<net::OperationFailed>(&m)) refusal = *f;
+                return std::holds_alternative<net::Pong>(m);
+            },
+            milliseconds(2000));
+        Settle({&a});
+        const bool reached = !a.events.playerChanges.empty() || !a.events.roomChanges.empty();
+        EXPECT_EQ(reached, c.allowed) << c.what;
+        EXPECT_EQ(refusal.has_value(), !c.allowed) << c.what;
+        if (refusal) {
+            EXPECT_EQ(refusal->code, ErrorCode::NotAllowed) << c.what;
+        }
+    }
+    const net::RoomPlayer* ann = a.client.FindPlayer(master);
+    EXPECT_EQ(ann->properties.at("pn"), net::Value("Ann"));
+    EXPECT_EQ(ann->properties.at("pos"), net::Value(std::int32_t{0}));
+    EXPECT_FALSE(ann->properties.contains("pl"));
+    EXPECT_EQ(a.client.roomProperties().at("C0"), net::Value(std::int32_t{5}));
+
+    // The master hands out seats, and only seats; it still changes what the lobby sees.
+    a.events.failures.clear();
+    a.client.SetPlayerProperties(me, Table{{"pos", std::int32_t{1}}});
+    a.client.SetPlayerProperties(me, Table{{"pos", std::int32_t{0}}, {"pn", "Eve"}});
+    a.client.SetRoomProperties(Table{{"C0", std::int32_t{6}}});
+    ASSERT_TRUE(Until([&] { return a.events.failures.size() == 1; }, {&a}));
+    EXPECT_EQ(a.events.failures[0], ErrorCode::NotAllowed);
+    std::vector<net::Message> seen;
+    while (auto m = mallory.WaitFor(
+               [](const net::Message& x) {
+                   return std::holds_alternative<net::PlayerPropertiesChanged>(x) ||
+                          std::holds_alternative<net::RoomPropertiesChanged>(x);
+               },
+               milliseconds(500))) {
+        seen.push_back(*m);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    const auto& seat = std::get<net::PlayerPropertiesChanged>(seen[0]);
+    EXPECT_EQ(seat.target, me);
+    EXPECT_EQ(seat.changes, (Table{{"pos", std::int32_t{1}}}));
+    EXPECT_EQ(std::get<net::RoomPropertiesChanged>(seen[1]).changes, (Table{{"C0", std::int32_t{6}}}));
+
+    // Matchmaking reads the master's value.
+    Player b(server.address());
+    ConnectToLobby(b, kLobby, LobbyKind::SqlFilter);
+    b.client.JoinRandomRoom(kLobby, LobbyKind::SqlFilter, "C0 = 40", 0);
+    ASSERT_TRUE(Until([&] { return !b.events.failures.empty(); }, {&a, &b}));
+    EXPECT_EQ(b.events.failures[0], ErrorCode::NoMatch);
+}
+
 TEST_F(RoomService, TheStateStreamReachesTheOthersFromTheViewsOwner) {
     Player a(server.address()), b(server.address());
     Pair(a, b, "stream");
@@ -413,10 +506,10 @@ TEST_F(RoomService, MalformedMessagesAreDroppedAndOnlyRepeatedOnesCostTheConnect
         const char* what;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
+        // (A packet over maxMessageBytes is another matter: it costs the connection at once, see RoomLimits.)
         {"empty", {}},
         {"unknown id", {222, 1, 2, 3}},
         {"truncated call", truncated},
-        {"oversized", std::vector<std::uint8_t>(4096, net::Ping::kId)},
         {"a message only the server sends", net::Encode(net::Welcome{net::kProtocolVersion, "x"})},
         {"string length past the end", {net::JoinRoom::kId, 0xff, 0x7f, 'a'}},
         {"NaN position",

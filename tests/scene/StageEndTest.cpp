@@ -9,9 +9,11 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/battlefield/MapGenerator.h"
 #include "game/battlefield/TankLevelManager.h"
+#include "game/campaign/ChapterManager.h"
 #include "game/combat/Eagle.h"
 #include "game/enemies/AIController.h"
 #include "game/enemies/EnemyAI.h"
@@ -298,6 +300,23 @@ TEST_F(StageEnd, ARestartGoesBackToTheChaptersFirstLevelWithAFreshAttempt) {
     EXPECT_EQ(engine::Time::timeScale, 1);
     EXPECT_EQ(m().StageNumberInGameText->text, "STAGE 4");
     b.UntilPlayer();
+}
+
+TEST_F(StageEnd, TheChapterBarAndARestartReadTheCampaignsChaptersWithTheDataFolderCopyFirst) {
+    WriteLevels({"1", "4", "5"});
+    constexpr int kLevels = 10;
+    b.data.WriteData(
+        "Chapters.json",
+        R"({"Chapters": [{"chapterNum": 1, "flvlnum": 4, "lvlsInChpt": "4,5,6,7,8,9,10,11,12,13"}]})");
+    if (auto chapters = ChapterManager::ExistingInstance()) chapters->Clear();
+    b.UntilPlayer();
+    popup().DeathCount = popup().iMaxTimeToShow;
+    Lose(Loss::Eagle);
+    ASSERT_TRUE(b.RunUntil([&] { return !end().ScoreCardRunning(); }, 20));
+    EXPECT_GE(end().CheckpointProgressBar->value(), LevelEnd::ChapterTarget(kLevels, 0))
+        << "the copy's chapter of ten levels, not the shipped one of three";
+    end().RestartGreenButton->GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(m().CurrentLevel, 4) << "back to the copy's first level of the chapter";
 }
 
 TEST_F(StageEnd, RestartingStopsTheScoreCardSoItAddsNothingToTheNewRun) {

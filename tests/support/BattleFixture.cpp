@@ -90,6 +90,10 @@ BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int lev
     fields.sly = "{\"campaign\": 0}";
     data.WriteAsset("TankLevels.json", Roster({Record(fields)}));
     data.WriteAsset("DailyLevel.json", Roster({Record(fields)}));
+    // The stage plays in the shipped campaign's chapters: restarts, the gate and the end screen's chapter
+    // bar read them as the game does.
+    data.WriteAsset("Chapters.json",
+                    DataFixture::ReadFile(std::string(VEXMOOR_SOURCE_DIR) + "/resources/Chapters.json"));
     MasterTracker::LevelNumber = level;
     StateManager::level_id = std::to_string(level);
     engine_ = std::make_unique<TestEngine>(std::function<void(engine::Scene&)>{}, 1, developer);

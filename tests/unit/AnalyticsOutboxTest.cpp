@@ -63,6 +63,17 @@ TEST_F(AnalyticsOutboxTest, ALineTornByACrashIsDroppedAndLaterLinesStayWhole) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));  // every line parses again
 }
 
+TEST_F(AnalyticsOutboxTest, ALineNestedThousandsDeepIsDroppedAsUnreadable) {
+    LogRun({"a"});
+    {
+        std::ofstream out(fixture_.Outbox("Flurry"), std::ios::app);
+        out << R"({"event":"deep","insert_id":"x","params":)" << std::string(30'000, '[')
+            << std::string(30'000, ']') << "}\n";
+    }
+    LogRun({"b"});  // reading the outbox rewrites it without the line
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(AnalyticsOutboxTest, AFullOutboxDropsTheOldestCountsAndLogs) {
     constexpr std::size_t kCapacity = 10;  // a full outbox keeps room for a tenth of it
     std::vector<std::string> names;

@@ -60,8 +60,10 @@ TEST_F(BaseConfigTest, CopiesThatHoldNoObjectFallBackToTheShippedFile) {
         const char* copy;
         bool logged;
     };
+    const std::string deep = R"({"rows": )" + std::string(30'000, '[') + std::string(30'000, ']') + "}";
     for (const Case& c : {Case{"empty file", "", false}, Case{"top-level null", "null", false},
-                          Case{"truncated", R"({"rows": [{"na)", true}, Case{"array", "[1, 2]", true}}) {
+                          Case{"truncated", R"({"rows": [{"na)", true}, Case{"array", "[1, 2]", true},
+                          Case{"nested thousands deep", deep.c_str(), true}}) {
         fixture_.WriteData("tables/Table.json", c.copy);
         if (auto table = Table::ExistingInstance()) table->Clear();
         LogCapture log;

@@ -83,11 +83,76 @@ TEST_F(ChapterManagerTest, HandsOutTheFirstLevelFirstEveryLevelOnceAndTheLastLis
         }
 }
 
-TEST_F(ChapterManagerTest, AnEntryThatNamesNoLevelIsLeftOutAndReported) {
-    Use({ChapterJson(1, 4, "4,x,6")});
-    test::LogCapture log;
-    EXPECT_EQ(HandOutWholeChapter(), (std::vector<int>{4, 6}));
-    EXPECT_TRUE(log.HasError({"Chapters.json", "lvlsInChpt", "\"x\""})) << log.AllErrors();
+struct BadChapters {
+    const char* name;
+    std::string file;
+    const char* field;  // the path and message the error line must hold
+};
+
+// Chapters that cannot be played, in a data-folder copy or in the shipped file.
+const std::vector<BadChapters> kBadChapters = {
+    {"not an array", R"({"Chapters": "oops"})", "Chapters: a string, not an array"},
+    {"no array", R"({"Levels": []})", "Chapters: missing"},
+    {"no chapter", R"({"Chapters": []})", "Chapters: no chapter"},
+    {"an empty level list", ChaptersFile({ChapterJson(1, 1, "1,2"), ChapterJson(2, 4, "")}),
+     "Chapters[1].lvlsInChpt: empty"},
+    {"an entry that names no level", ChaptersFile({ChapterJson(1, 1, "1,2"), ChapterJson(2, 4, "4,x,6")}),
+     "Chapters[1].lvlsInChpt: \"4,x,6\" holds \"x\", not a level number"},
+    {"a negative first level", ChaptersFile({ChapterJson(1, 1, "1,2"), ChapterJson(2, -1, "4")}),
+     "Chapters[1].flvlnum: -1 is below 1"},
+    {"a chapter number that is no number",
+     ChaptersFile({ChapterJson(1, 1, "1,2"), R"({"chapterNum": "x", "flvlnum": 4, "lvlsInChpt": "4"})"}),
+     "Chapters[1].chapterNum: \"x\" is not a 32-bit integer"},
+    {"a missing first level",
+     ChaptersFile({ChapterJson(1, 1, "1,2"), R"({"chapterNum": 2, "lvlsInChpt": "4"})"}),
+     "Chapters[1].flvlnum: missing"},
+    {"a level list that is a number",
+     ChaptersFile({ChapterJson(1, 1, "1,2"), R"({"chapterNum": 2, "flvlnum": 4, "lvlsInChpt": 4})"}),
+     "Chapters[1].lvlsInChpt: an integer, not a string"},
+    {"a record that is no object", ChaptersFile({ChapterJson(1, 1, "1,2"), "7"}),
+     "Chapters[1]: an integer, not an object"},
+};
+
+TEST_F(ChapterManagerTest, ACopyWithAChapterThatCannotBePlayedIsRefusedForTheShippedOne) {
+    Use({ChapterJson(1, 1, "1,2,3"), ChapterJson(2, 4, "4,5,6")});
+    const std::string copy = (data.dataDir() / "Chapters.json").string();
+    for (const BadChapters& c : kBadChapters) {
+        SCOPED_TRACE(c.name);
+        DataFixture::RestartProcess();
+        data.WriteData("Chapters.json", c.file);
+        test::LogCapture log;
+        ASSERT_NE(ChapterManager::AllChapters(), nullptr);
+        EXPECT_EQ(ChapterManager::AllChapters()->size(), 2u);
+        EXPECT_EQ(ChapterManager::FirstLevelOfChapter(2), 4) << "the shipped chapters are played";
+        EXPECT_EQ(ChapterManager::Instance()->source(), (data.assetsDir() / "Chapters.json").string());
+        EXPECT_TRUE(log.HasError({copy, c.field, "using the shipped"})) << log.AllErrors();
+        EXPECT_EQ(log.errors().size(), 1u) << log.AllErrors();
+    }
+    // A sound copy is played as it is.
+    DataFixture::RestartProcess();
+    data.WriteData("Chapters.json", ChaptersFile({ChapterJson(1, 9, "9,10")}));
+    EXPECT_EQ(ChapterManager::FirstLevelOfChapter(1), 9);
+    EXPECT_EQ(ChapterManager::FirstLevelOfChapter(2), std::nullopt);
+}
+
+TEST_F(ChapterManagerTest, AShippedChapterThatCannotBePlayedIsLeftOutAndReported) {
+    const std::string shipped = (data.assetsDir() / "Chapters.json").string();
+    for (const BadChapters& c : kBadChapters) {
+        SCOPED_TRACE(c.name);
+        DataFixture::RestartProcess();
+        data.WriteAsset("Chapters.json", c.file);
+        test::LogCapture log;
+        auto all = ChapterManager::AllChapters();
+        EXPECT_TRUE(log.HasError({shipped, c.field})) << log.AllErrors();
+        if (std::string(c.field).starts_with("Chapters[")) {
+            ASSERT_NE(all, nullptr);
+            ASSERT_EQ(all->size(), 1u) << "the sound chapter stays";
+            EXPECT_EQ(ChapterManager::FirstLevelOfChapter(1), 1);
+            EXPECT_EQ(ChapterManager::FirstLevelOfChapter(2), std::nullopt);
+        } else {
+            EXPECT_TRUE(!all || all->empty());
+        }
+    }
 }
 
 TEST_F(ChapterManagerTest, StartingTwiceGivesTheSameLevelAndList) {
@@ -174,12 +239,14 @@ TEST_F(ChapterManagerTest, WithoutChaptersTheMatchKeepsItsLevelNumber) {
         SCOPED_TRACE(file);
         DataFixture::RestartProcess();
         data.WriteAsset("Chapters.json", file);
+        test::LogCapture log;
         ChapterManager::InstallMatchHooks();
         MasterTracker::LevelNumber = 12;
         EXPECT_EQ(ChapterManager::GetFristLevelNumberToPlay(), std::nullopt);
         EXPECT_EQ(GameManager::NextLevelNumberToPlay(), 12);
         EXPECT_EQ(GameManager::FirstLevelNumberToPlay(), 12);
         EXPECT_FALSE(GameManager::UpdateChapterInfo(true));
+        EXPECT_TRUE(log.HasError({"Chapters.json", "the campaign has no chapters"})) << log.AllErrors();
     }
     GameManager::NextLevelNumberToPlay = {};
     GameManager::FirstLevelNumberToPlay = {};

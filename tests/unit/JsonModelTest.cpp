@@ -22,6 +22,31 @@ TEST(JsonValue, NumbersKeepTheirKindAndRenderTheirTextForm) {
     EXPECT_FALSE(ParseJson("{oops"));
 }
 
+TEST(JsonValue, NestingIsBoundedWhereTextIsReadAndWritten) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    auto deepest = ParseJson(nested(kMaxJsonDepth));
+    ASSERT_TRUE(deepest) << "every level the bound allows reads";
+    EXPECT_EQ(WriteJson(*deepest), nested(kMaxJsonDepth));
+
+    for (int depth : {kMaxJsonDepth + 1, 30'000}) {
+        std::string why;
+        EXPECT_FALSE(ParseJson("{\"a\": " + nested(depth) + "}", &why)) << depth;
+        EXPECT_NE(why.find("nested deeper than 64"), std::string::npos) << why;
+    }
+    std::string why;
+    EXPECT_FALSE(ParseJson("[1, 2", &why));
+    EXPECT_NE(why.find("parse error"), std::string::npos) << "the reader's own reason: " << why;
+
+    // A value built in code past the bound is not written, since it could not be read back.
+    JsonValue deep = std::make_shared<JsonArray>();
+    for (int i = 0; i < kMaxJsonDepth; ++i) {
+        auto outer = std::make_shared<JsonArray>();
+        outer->elements.push_back(deep);
+        deep = outer;
+    }
+    EXPECT_THROW(WriteJson(deep), JsonValueError);
+}
+
 struct IntCase {
     const char* json;
     int expected;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "engine/platform/AtomicFile.h"
 #include "game/data/Util.h"
@@ -133,6 +136,8 @@ TEST_F(LocalStorageTest, ACrashBeforeTheRenameLeavesTheOldSave) {
     crashBeforeRename_ = false;
     EXPECT_EQ(store().GetInt("player_coins"), 100);
     EXPECT_TRUE(DamagedCopies().empty());
+    EXPECT_FALSE(std::filesystem::exists(engine::AtomicFile::TempPathFor(fixture_.saveFile().string())))
+        << "the next start removes what the cut-short write left";
 }
 
 TEST_F(LocalStorageTest, ADamagedSaveIsMovedAsideBeforeTheStoreStartsEmpty) {
@@ -142,7 +147,9 @@ TEST_F(LocalStorageTest, ADamagedSaveIsMovedAsideBeforeTheStoreStartsEmpty) {
     };
     for (const Case& c :
          {Case{"cut short", ROT47(R"({"player_coins":5)")}, Case{"plain JSON", R"({"a":1})"},
-          Case{"random bytes", std::string("\x01\xff\x7f garbage", 12)}, Case{"an array", ROT47("[1,2]")}}) {
+          Case{"random bytes", std::string("\x01\xff\x7f garbage", 12)}, Case{"an array", ROT47("[1,2]")},
+          Case{"nested thousands deep",
+               ROT47(R"({"player_coins":)" + std::string(30'000, '[') + std::string(30'000, ']') + "}")}}) {
         for (const auto& old : DamagedCopies())
             std::filesystem::remove(old);
         DataFixture::WriteFile(fixture_.saveFile(), c.content);
@@ -156,6 +163,40 @@ TEST_F(LocalStorageTest, ADamagedSaveIsMovedAsideBeforeTheStoreStartsEmpty) {
 
         store().SetInt("player_coins", 1);  // the next write cannot touch the kept copy
         EXPECT_EQ(DataFixture::ReadFile(copies[0]), c.content) << c.name;
+    }
+}
+
+TEST_F(LocalStorageTest, ASavePathThatIsNoFileIsMovedAsideLikeADamagedSave) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a directory",
+         [](const std::filesystem::path& p) { DataFixture::WriteFile(p / "inside.txt", "kept"); },
+         "is a directory, not a file"},
+        {"a pipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "is a pipe, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& old : DamagedCopies())
+            std::filesystem::remove_all(old);
+        c.make(fixture_.saveFile());
+        DataFixture::RestartProcess();
+        LogCapture log;
+        EXPECT_FALSE(store().HasKey("player_coins"));
+        ASSERT_EQ(log.errors().size(), 1u) << log.AllErrors();
+        EXPECT_TRUE(log.HasError({fixture_.saveFile().string(), c.why})) << log.AllErrors();
+        auto copies = DamagedCopies();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(std::filesystem::is_directory(copies[0]), std::string(c.name) == "a directory");
+
+        store().SetInt("player_coins", 7);  // the game goes on and saves in the file's place
+        DataFixture::RestartProcess();
+        EXPECT_EQ(store().GetInt("player_coins"), 7);
+        std::filesystem::remove(fixture_.saveFile());
     }
 }
 

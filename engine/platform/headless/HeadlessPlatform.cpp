@@ -2,8 +2,8 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/platform/LocalFile.h"
 #include "engine/platform/headless/SilentMixer.h"
-#include "engine/platform/sdl/SdlFiles.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/render/Renderer.h"
 
@@ -25,7 +25,7 @@ double HeadlessPlatform::WaitForNextFrame() {
 }
 
 std::optional<std::vector<std::uint8_t>> HeadlessPlatform::ReadFile(const std::string& path) {
-    return SdlReadFile(path);
+    return ReadLocalFile(path);  // headless runs read only the local disk
 }
 
 bool HeadlessPlatform::OpenURL(const std::string& url) {

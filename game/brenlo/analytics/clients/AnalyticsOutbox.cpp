@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 
@@ -10,6 +11,7 @@ namespace vexmoor::brenlo::analytics {
 
 namespace {
 constexpr std::size_t kCapSlackDivisor = 10;
+constexpr int kMaxRecordDepth = 64;
 
 bool IsRecord(const nlohmann::json& j) {
     return j.is_object() && j.contains(AnalyticsOutbox::kInsertId) &&
@@ -30,6 +32,11 @@ AnalyticsOutbox::AnalyticsOutbox(std::filesystem::path file, std::size_t capacit
     std::istringstream lines(all);
     for (std::string line; std::getline(lines, line);) {
         if (line.empty()) continue;
+        // A record nested past any event's depth could not be written back without recursing that deep.
+        if (engine::JsonNestsDeeperThan(line, kMaxRecordDepth)) {
+            ++broken;
+            continue;
+        }
         auto record = nlohmann::json::parse(line, nullptr, false);
         if (IsRecord(record))
             records_.push_back(std::move(record));
