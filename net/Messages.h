@@ -66,7 +66,10 @@ enum class Direction : std::uint8_t { ToServer, ToClient };
     M(Pong, 24, ToClient, F(std::uint64_t, clientTime))                                                      \
     M(Goodbye, 25, ToClient, F(DisconnectCause, cause) F(String, message))                                   \
     M(SetRoomFlags, 26, ToServer, F(bool, isOpen) F(bool, isVisible))                                        \
-    M(RoomFlagsChanged, 27, ToClient, F(std::int32_t, sender) F(bool, isOpen) F(bool, isVisible))
+    M(RoomFlagsChanged, 27, ToClient, F(std::int32_t, sender) F(bool, isOpen) F(bool, isVisible))            \
+    M(FindRoom, 28, ToServer,                                                                                \
+      F(String, lobby) F(LobbyKind, lobbyKind) F(String, filter) F(std::uint8_t, maxPlayers))                \
+    M(RoomFound, 29, ToClient, F(String, name))
 
 // RemoteCall, Instantiate, Destroy and State travel both ways: a client sends them to the server, which
 // relays them, stamped, to the room's members. Their direction above is the one the server accepts.

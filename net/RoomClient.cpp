@@ -132,6 +132,12 @@ void RoomClient::JoinRandomRoom(const std::string& lobby, LobbyKind kind, const 
     SendLocked(net::JoinRandomRoom{lobby, kind, filter, maxPlayers, localProperties_});
 }
 
+void RoomClient::FindRoom(const std::string& lobby, LobbyKind kind, const std::string& filter,
+                          std::uint8_t maxPlayers) {
+    std::lock_guard lock(mutex_);
+    SendLocked(net::FindRoom{lobby, kind, filter, maxPlayers});
+}
+
 void RoomClient::LeaveRoom() {
     std::lock_guard lock(mutex_);
     if (state_ != ClientState::InRoom) return;
@@ -363,6 +369,8 @@ void RoomClient::DeliverMessage(Message& message) {
                 } else {
                     Each([&](RoomListener& l) { l.OnOperationFailed(m.operation, m.code, m.message); });
                 }
+            } else if constexpr (std::is_same_v<M, RoomFound>) {
+                Each([&](RoomListener& l) { l.OnRoomFound(m.name); });
             } else if constexpr (std::is_same_v<M, RoomLeft>) {
                 ResetRoom();
                 state_ = ClientState::ConnectedToMaster;

@@ -63,6 +63,7 @@ public:
     virtual void OnOperationFailed(std::uint8_t /*messageId*/, ErrorCode, const std::string&) {}
     virtual void OnJoinedRoom() {}
     virtual void OnLeftRoom() {}
+    virtual void OnRoomFound(const std::string& /*name*/) {}
     virtual void OnPlayerEntered(const RoomPlayer&) {}
     virtual void OnPlayerLeft(const RoomPlayer&) {}
     virtual void OnMasterSwitched(const RoomPlayer&) {}
@@ -103,6 +104,10 @@ public:
     void JoinRandomRoom(const std::string& lobby, LobbyKind kind, const std::string& filter,
                         std::uint8_t maxPlayers);
     void LeaveRoom();
+    // Looks for a room a random join would take, without joining: the answer is OnRoomFound or
+    // OnOperationFailed(FindRoom::kId, NoMatch). Asked from inside a room, only rooms made before it count.
+    void FindRoom(const std::string& lobby, LobbyKind kind, const std::string& filter,
+                  std::uint8_t maxPlayers);
 
     // Changes this client's copy at once; every member, this one included, hears of it from the server.
     void SetPlayerProperties(std::int32_t player, const Table& changes);

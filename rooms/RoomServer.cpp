@@ -324,29 +324,32 @@ void RoomServer::Handle(Client& c, const net::JoinRoom& m) {
     Join(c, room, m.playerProperties);
 }
 
-void RoomServer::Handle(Client& c, const net::JoinRandomRoom& m) {
-    if (c.room != nullptr) return Fail(c, m.kId, net::ErrorCode::AlreadyInRoom, "already in a room");
-    const net::LobbyKind kind = m.lobby.empty() ? net::LobbyKind::Default : m.lobbyKind;
-    std::optional<LobbyFilter> filter;
-    if (!m.filter.empty()) {
-        if (kind != net::LobbyKind::SqlFilter) {
-            return Fail(c, m.kId, net::ErrorCode::BadFilter, "filters need a lobby of SQL-filter type");
-        }
-        auto parsed = LobbyFilter::Parse(m.filter);
-        if (auto* error = std::get_if<std::string>(&parsed))
-            return Fail(c, m.kId, net::ErrorCode::BadFilter, *error);
-        filter = std::get<LobbyFilter>(std::move(parsed));
+bool RoomServer::ReadFilter(Client& c, std::uint8_t operation, net::LobbyKind kind, const std::string& text,
+                            std::optional<LobbyFilter>& filter) {
+    if (text.empty()) return true;
+    if (kind != net::LobbyKind::SqlFilter) {
+        Fail(c, operation, net::ErrorCode::BadFilter, "filters need a lobby of SQL-filter type");
+        return false;
     }
-    if (const auto error = CheckChanges(c.properties, m.playerProperties)) {
-        return Fail(c, m.kId, *error, "player properties");
+    auto parsed = LobbyFilter::Parse(text);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        Fail(c, operation, net::ErrorCode::BadFilter, *error);
+        return false;
     }
-    // Fill-room order: the fullest matching room first, then the oldest.
+    filter = std::get<LobbyFilter>(std::move(parsed));
+    return true;
+}
+
+RoomServer::Room* RoomServer::BestRoom(const Client& c, const std::string& lobby, net::LobbyKind kind,
+                                       const std::optional<LobbyFilter>& filter, std::uint8_t maxPlayers,
+                                       const Room* before) {
     Room* best = nullptr;
     for (auto& [key, roomPtr] : rooms_) {
         Room& room = *roomPtr;
-        if (room.app != c.app || room.lobby != m.lobby || room.lobbyKind != kind) continue;
+        if (room.app != c.app || room.lobby != lobby || room.lobbyKind != kind) continue;
         if (!room.isOpen || !room.isVisible || room.members.size() >= room.maxPlayers) continue;
-        if (m.maxPlayers != 0 && room.maxPlayers != m.maxPlayers) continue;
+        if (maxPlayers != 0 && room.maxPlayers != maxPlayers) continue;
+        if (before != nullptr && room.created >= before->created) continue;
         if (filter) {
             FilterSlots slots;
             for (int i = 0; i < kFilterSlots; ++i) {
@@ -368,8 +371,31 @@ void RoomServer::Handle(Client& c, const net::JoinRandomRoom& m) {
             best = &room;
         }
     }
+    return best;
+}
+
+void RoomServer::Handle(Client& c, const net::JoinRandomRoom& m) {
+    if (c.room != nullptr) return Fail(c, m.kId, net::ErrorCode::AlreadyInRoom, "already in a room");
+    const net::LobbyKind kind = m.lobby.empty() ? net::LobbyKind::Default : m.lobbyKind;
+    std::optional<LobbyFilter> filter;
+    if (!ReadFilter(c, m.kId, kind, m.filter, filter)) return;
+    if (const auto error = CheckChanges(c.properties, m.playerProperties)) {
+        return Fail(c, m.kId, *error, "player properties");
+    }
+    Room* best = BestRoom(c, m.lobby, kind, filter, m.maxPlayers, nullptr);
     if (best == nullptr) return Fail(c, m.kId, net::ErrorCode::NoMatch, "no open room matches");
     Join(c, *best, m.playerProperties);
+}
+
+void RoomServer::Handle(Client& c, const net::FindRoom& m) {
+    // Looks without joining. From inside a room only rooms made before it count, so of two players
+    // waiting alone in rooms of their own exactly one (the later room's) finds the other.
+    const net::LobbyKind kind = m.lobby.empty() ? net::LobbyKind::Default : m.lobbyKind;
+    std::optional<LobbyFilter> filter;
+    if (!ReadFilter(c, m.kId, kind, m.filter, filter)) return;
+    const Room* found = BestRoom(c, m.lobby, kind, filter, m.maxPlayers, c.room);
+    if (found == nullptr) return Fail(c, m.kId, net::ErrorCode::NoMatch, "no open room matches");
+    net::Send(c.peer, net::RoomFound{found->name});
 }
 
 void RoomServer::Handle(Client& c, const net::LeaveRoom& m) {

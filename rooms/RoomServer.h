@@ -17,6 +17,7 @@
 
 #include "net/Endpoint.h"
 #include "net/Messages.h"
+#include "rooms/LobbyFilter.h"
 #include "rooms/Settings.h"
 
 namespace rooms {
@@ -107,6 +108,7 @@ private:
     void Handle(Client& c, const net::CreateRoom& m);
     void Handle(Client& c, const net::JoinRoom& m);
     void Handle(Client& c, const net::JoinRandomRoom& m);
+    void Handle(Client& c, const net::FindRoom& m);
     void Handle(Client& c, const net::LeaveRoom& m);
     void Handle(Client& c, const net::SetPlayerProperties& m);
     void Handle(Client& c, const net::SetRoomProperties& m);
@@ -117,6 +119,13 @@ private:
     void Handle(Client& c, net::State m);
     void Handle(Client& c, const net::Ping& m);
 
+    // A random join's or a search's filter; false (the failure sent) when it is refused.
+    bool ReadFilter(Client& c, std::uint8_t operation, net::LobbyKind kind, const std::string& text,
+                    std::optional<LobbyFilter>& filter);
+    // The room a random join takes, in fill-room order (the fullest, then the oldest), among the open,
+    // visible, non-full rooms of the lobby that match; with `before`, only rooms made before that one.
+    Room* BestRoom(const Client& c, const std::string& lobby, net::LobbyKind kind,
+                   const std::optional<LobbyFilter>& filter, std::uint8_t maxPlayers, const Room* before);
     bool ValidName(const std::string& name) const;
     std::optional<net::ErrorCode> CheckChanges(const net::Table& current, const net::Table& changes) const;
     static bool IsLobbyProperty(const Room& room, const std::string& key);

@@ -117,6 +117,47 @@ TEST(Lobby, AloneItConnectsFailsNarrowThenWideAndCreatesARoomFiveSecondsLater) {
     EXPECT_FALSE(lobby.Shown("m_PlayButton"));
 }
 
+// Two players whose searches both failed wait in rooms of their own; the one whose room is the later
+// moves into the other's, and only that one.
+TEST(Lobby, WaitingAloneItKeepsLookingAndOnlyTheLaterRoomMoves) {
+    for (const bool lobbyRoomIsLater : {true, false}) {
+        Lobby lobby(3);
+        Player other(lobby.f.server.address());
+        roomstest::ConnectToLobby(other, MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter);
+        if (lobbyRoomIsLater) {
+            // Made after the lobby's searches failed, before its own room.
+            ASSERT_TRUE(lobby.f.Until([&] { return !lobby.script().isMatchMakingOpen; }));
+            other.client.CreateRoom(StageRoom(3));
+        }
+        ASSERT_TRUE(
+            lobby.f.Until([&] { return lobby.f.game().InRoom(); }, {&other}, std::chrono::seconds(10)));
+        if (!lobbyRoomIsLater) other.client.CreateRoom(StageRoom(3));
+        ASSERT_TRUE(lobby.f.Until([&] { return other.client.InRoom(); }, {&other}));
+        const std::string lobbyRoom = lobby.f.game().roomName(), otherRoom = other.client.roomName();
+        ASSERT_NE(lobbyRoom, otherRoom);
+
+        // The other device's lobby looks too, from its own room.
+        other.client.FindRoom(MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter,
+                              MyLobbyScript::MatchFilter(false, 3, 46), 2);
+        lobby.f.Settle({&other}, std::chrono::milliseconds(300));
+        const bool otherFound = other.events.Saw("RoomFound");
+        EXPECT_EQ(otherFound, !lobbyRoomIsLater) << lobbyRoomIsLater;
+        if (otherFound) {
+            other.client.LeaveRoom();
+            ASSERT_TRUE(lobby.f.Until([&] { return !other.client.InRoom(); }, {&other}));
+            other.client.JoinRoom(lobbyRoom);
+        }
+        // Game time runs faster than the wall clock here, so several looks fit in the wait.
+        ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().players().size() == 2; }, {&other},
+                                  std::chrono::seconds(10)))
+            << lobbyRoomIsLater;
+        EXPECT_EQ(lobby.f.game().roomName(), lobbyRoomIsLater ? otherRoom : lobbyRoom);
+        EXPECT_EQ(other.client.roomName(), lobbyRoomIsLater ? otherRoom : lobbyRoom);
+        lobby.f.Settle({&other}, std::chrono::milliseconds(300));
+        EXPECT_EQ(lobby.f.game().players().size(), 2u) << "nobody moves again once the two have met";
+    }
+}
+
 TEST(Lobby, TheMastersPlayStartsTheLowerStageOnBothAndClosesTheRoom) {
     Lobby lobby(7);
     ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().InRoom(); }, {}, std::chrono::seconds(10)));
