@@ -501,15 +501,17 @@ void RoomServer::Handle(Client& c, net::RemoteCall m) {
         return Fail(c, m.kId, net::ErrorCode::NotAllowed, "view " + std::to_string(m.view) + " is not yours");
     }
     const bool buffered = m.target != net::CallTarget::Others;
-    if (buffered && room.buffered.size() >= settings_.maxBufferedCalls) {
-        ++stats_.refused;
-        return Fail(c, m.kId, net::ErrorCode::LimitReached, "the room keeps no more buffered calls");
-    }
     m.sender = c.number;
     auto bytes = Bytes(m);
+    if (buffered) {
+        if (const auto why = BufferRefusal(room, c.number, true, bytes.size())) {
+            ++stats_.refused;
+            return Fail(c, m.kId, net::ErrorCode::LimitReached, *why);
+        }
+    }
     const Client* except = m.target == net::CallTarget::AllBuffered ? nullptr : &c;
     SendTo(room.members, except, bytes, net::kReliableChannel);
-    if (buffered) room.buffered.push_back({c.number, m.view, false, std::move(bytes)});
+    if (buffered) Keep(room, {c.number, m.view, false, c.number, std::move(bytes)});
 }
 
 void RoomServer::Handle(Client& c, net::Instantiate m) {
@@ -524,15 +526,18 @@ void RoomServer::Handle(Client& c, net::Instantiate m) {
         return Fail(c, m.kId, net::ErrorCode::NotAllowed,
                     "view " + std::to_string(m.view) + " is not free for you");
     }
-    if (room.buffered.size() >= settings_.maxBufferedCalls) {
-        ++stats_.refused;
-        return Fail(c, m.kId, net::ErrorCode::LimitReached, "the room keeps no more objects");
-    }
+    // Objects are counted by their id range; only their bytes are bounded here, the room's apart from
+    // the players'.
     m.sender = c.number;
-    room.views[m.view] = View{owner};
     auto bytes = Bytes(m);
+    const std::int32_t account = owner == 0 ? 0 : c.number;
+    if (const auto why = BufferRefusal(room, account, false, bytes.size())) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::LimitReached, *why);
+    }
+    room.views[m.view] = View{owner};
     SendTo(room.members, &c, bytes, net::kReliableChannel);
-    room.buffered.push_back({c.number, m.view, true, std::move(bytes)});
+    Keep(room, {c.number, m.view, true, account, std::move(bytes)});
 }
 
 void RoomServer::Handle(Client& c, net::Destroy m) {
@@ -543,7 +548,7 @@ void RoomServer::Handle(Client& c, net::Destroy m) {
         return Fail(c, m.kId, net::ErrorCode::NotAllowed, "view " + std::to_string(m.view) + " is not yours");
     }
     room.views.erase(m.view);
-    std::erase_if(room.buffered, [&m](const Buffered& b) { return b.view == m.view; });
+    Unbuffer(room, [&m](const Buffered& b) { return b.view == m.view; });
     m.sender = c.number;
     SendTo(room.members, &c, Bytes(m), net::kReliableChannel);
 }
@@ -559,6 +564,41 @@ void RoomServer::Handle(Client& c, net::State m) {
 }
 
 void RoomServer::Handle(Client& c, const net::Ping& m) { net::Send(c.peer, net::Pong{m.clientTime}); }
+
+std::optional<std::string> RoomServer::BufferRefusal(const Room& room, std::int32_t account, bool call,
+                                                     std::size_t bytes) const {
+    // Every member has a share of its own, and the room's objects one more, so that nobody can use up
+    // what the others need (a partner's calls never stop the master's enemies).
+    const std::size_t members = std::max<std::size_t>(1, room.maxPlayers);
+    const std::size_t callShare = settings_.maxBufferedCalls / members;
+    const std::size_t byteShare = settings_.maxBufferedBytesPerRoom / (members + 1);
+    const auto it = room.shares.find(account);
+    const Share used = it == room.shares.end() ? Share{} : it->second;
+    if (call && used.calls >= callShare) return "your share of the room's buffered calls is used up";
+    if (used.bytes + bytes > byteShare) return "your share of the room's buffered bytes is used up";
+    if (bufferedBytes_ + bytes > settings_.maxBufferedBytes) return "the server keeps no more buffered bytes";
+    return std::nullopt;
+}
+
+void RoomServer::Keep(Room& room, Buffered event) {
+    Share& share = room.shares[event.account];
+    share.calls += event.instantiation ? 0 : 1;
+    share.bytes += event.event.size();
+    bufferedBytes_ += event.event.size();
+    room.buffered.push_back(std::move(event));
+}
+
+template <class Pred>
+void RoomServer::Unbuffer(Room& room, Pred gone) {
+    std::erase_if(room.buffered, [&](const Buffered& b) {
+        if (!gone(b)) return false;
+        Share& share = room.shares[b.account];
+        share.calls -= b.instantiation ? 0 : 1;
+        share.bytes -= b.event.size();
+        bufferedBytes_ -= b.event.size();
+        return true;
+    });
+}
 
 void RoomServer::Join(Client& client, Room& room, const net::Table& playerProperties) {
     for (const auto& [key, value] : playerProperties)
@@ -596,10 +636,11 @@ void RoomServer::Leave(Client& client) {
     }
     for (const std::int32_t view : gone)
         room.views.erase(view);
-    std::erase_if(room.buffered, [&](const Buffered& b) {
+    Unbuffer(room, [&](const Buffered& b) {
         return b.sender == number || std::find(gone.begin(), gone.end(), b.view) != gone.end();
     });
     if (room.members.empty()) {
+        Unbuffer(room, [](const Buffered&) { return true; });
         const std::string key = room.key;  // a copy: erasing destroys the room that holds it
         rooms_.erase(key);
         return;

@@ -77,7 +77,13 @@ private:
         std::int32_t sender = 0;
         std::int32_t view = 0;
         bool instantiation = false;
+        std::int32_t account = 0;  // whose share it counts against: the sender, or 0 for a room object
         std::vector<std::uint8_t> event;
+    };
+    // What one member (or, under 0, the room's objects) keeps buffered in a room.
+    struct Share {
+        std::size_t calls = 0;
+        std::size_t bytes = 0;
     };
     struct Room {
         std::string key, name, app, lobby;
@@ -92,6 +98,7 @@ private:
         std::vector<Client*> members;  // in player-number order
         std::map<std::int32_t, View> views;
         std::deque<Buffered> buffered;
+        std::map<std::int32_t, Share> shares;  // by account
     };
     enum class Access { Call, Control };
 
@@ -133,6 +140,12 @@ private:
     static bool MayWrite(const Room& room, const Client& writer, const Client& target,
                          const net::Table& changes);
     bool Allowed(const Room& room, const Client& client, std::int32_t view, Access access) const;
+    // Why the room may not keep one more event of this account; nothing when it may.
+    std::optional<std::string> BufferRefusal(const Room& room, std::int32_t account, bool call,
+                                             std::size_t bytes) const;
+    void Keep(Room& room, Buffered event);
+    template <class Pred>
+    void Unbuffer(Room& room, Pred gone);
     void Join(Client& client, Room& room, const net::Table& playerProperties);
     void Leave(Client& client);
     void SendTo(const std::vector<Client*>& members, const Client* except,
@@ -143,6 +156,7 @@ private:
     std::unordered_map<ENetPeer*, std::unique_ptr<Client>> clients_;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;  // by application and room name
     std::uint64_t roomSequence_ = 0;
+    std::size_t bufferedBytes_ = 0;  // in every room
     ServerStats stats_;
 };
 

@@ -48,6 +48,8 @@ std::variant<ServerSettings, std::string> LoadSettings(const std::string& path) 
                     Read(doc, "maxProperties", s.maxProperties, 1, 65535, error) &&
                     Read(doc, "maxArgs", s.maxArgs, 0, 65535, error) &&
                     Read(doc, "maxBufferedCalls", s.maxBufferedCalls, 0, kBig, error) &&
+                    Read(doc, "maxBufferedBytesPerRoom", s.maxBufferedBytesPerRoom, 1024, 1 << 30, error) &&
+                    Read(doc, "maxBufferedBytes", s.maxBufferedBytes, 1024, 1ull << 40, error) &&
                     Read(doc, "rateMessagesPerSecond", s.rateMessagesPerSecond, 0.1, kBig, error) &&
                     Read(doc, "rateBurst", s.rateBurst, 1, kBig, error) &&
                     Read(doc, "overloadSeconds", s.overloadSeconds, 0, 3600, error) &&
@@ -73,6 +75,8 @@ std::variant<ServerSettings, std::string> LoadSettings(const std::string& path) 
                                              "maxProperties",
                                              "maxArgs",
                                              "maxBufferedCalls",
+                                             "maxBufferedBytesPerRoom",
+                                             "maxBufferedBytes",
                                              "rateMessagesPerSecond",
                                              "rateBurst",
                                              "overloadSeconds",

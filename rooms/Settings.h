@@ -24,7 +24,11 @@ struct ServerSettings {
     std::size_t maxDepth = 4;            // tables and arrays inside each other
     std::size_t maxProperties = 64;      // per player and per room, after merging a change
     std::size_t maxArgs = 16;            // arguments of a remote call
-    std::size_t maxBufferedCalls = 512;  // per room
+    std::size_t maxBufferedCalls = 512;  // per room, shared out equally among its seats
+    // Bytes of buffered calls and objects kept for later joiners: per room (shared out among its seats
+    // and its objects) and in all rooms together.
+    std::size_t maxBufferedBytesPerRoom = 1 << 20;
+    std::size_t maxBufferedBytes = std::size_t{256} << 20;
 
     double rateMessagesPerSecond = 200;   // token bucket: refill rate ...
     double rateBurst = 400;               // ... and size

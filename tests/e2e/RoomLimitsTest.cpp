@@ -1,4 +1,5 @@
-// The room server's limits under hostile peers, against a real `vexmoor-rooms` process: oversized packets.
+// The room server's limits under hostile peers, against a real `vexmoor-rooms` process: oversized packets
+// and what rooms keep buffered.
 #include <gtest/gtest.h>
 
 #include "support/RoomsFixture.h"
@@ -29,14 +30,49 @@ std::optional<net::DisconnectCause> WaitForKick(RawPeer& peer, milliseconds time
     return cause;
 }
 
+// The test limits with a rate no test here reaches, so that only the limit under test answers.
+std::string Settings(const std::string& extra) {
+    return R"({"region": "test-region", "peerTimeoutMs": 1000, "rateMessagesPerSecond": 100000,
+               "rateBurst": 100000, "maxMessageBytes": 2048)" +
+           (extra.empty() ? "" : ", " + extra) + "}";
+}
+
+// Sends the messages, then a ping; the refusals that came back before its answer.
+std::vector<net::ErrorCode> Refusals(RawPeer& peer, const std::vector<net::Message>& messages) {
+    for (const auto& m : messages)
+        peer.SendMessage(m);
+    peer.SendMessage(net::Ping{9});
+    std::vector<net::ErrorCode> codes;
+    peer.WaitFor(
+        [&](const net::Message& m) {
+            if (const auto* f = std::get_if<net::OperationFailed>(&m)) codes.push_back(f->code);
+            return std::holds_alternative<net::Pong>(m);
+        },
+        milliseconds(3000));
+    return codes;
+}
+
+std::vector<net::Message> BufferedCalls(int count, std::size_t bytes = 0) {
+    std::vector<net::Message> calls;
+    for (int i = 0; i < count; ++i) {
+        if (bytes == 0) {
+            calls.push_back(net::RemoteCall{0, 1, "RPC_Spam", CallTarget::OthersBuffered, {std::int32_t{i}}});
+        } else {
+            calls.push_back(std::get<net::RemoteCall>(
+                net::Decode(CallOfSize(bytes, CallTarget::OthersBuffered)).message));
+        }
+    }
+    return calls;
+}
+
 class RoomLimits : public ::testing::Test {
 protected:
-    // A creates the room and is its master; the raw peer joins it.
+    // A creates a room for two and is its master; the raw peer joins it.
     void Meet(Player& a, RawPeer& peer, const std::string& room) {
         ConnectToLobby(a);
         net::RoomOptions o;
         o.name = room;
-        o.maxPlayers = 4;
+        o.maxPlayers = 2;
         a.client.CreateRoom(o);
         ASSERT_TRUE(Until([&] { return a.client.InRoom(); }, {&a}));
         ASSERT_TRUE(peer.connected());
@@ -78,6 +114,89 @@ TEST_F(RoomLimits, APacketOverTheMessageLimitCostsItsSenderTheConnection) {
         }
         EXPECT_TRUE(a.client.IsConnected()) << c.what;
     }
+}
+
+TEST_F(RoomLimits, AMemberOverItsShareOfBufferedCallsStopsOnlyItself) {
+    ServerProcess server(Settings(R"("maxBufferedCalls": 64)"));  // 32 each in a room for two
+    Player a(server.address());
+    RawPeer partner(server.address());
+    Meet(a, partner, "shares");
+
+    const auto refused = Refusals(partner, BufferedCalls(64));
+    EXPECT_EQ(refused, std::vector<net::ErrorCode>(32, net::ErrorCode::LimitReached));
+    ASSERT_TRUE(Until([&] { return a.events.calls.size() == 32; }, {&a}));
+
+    // The master still spawns every enemy and buffers its own calls.
+    std::vector<std::int32_t> enemies;
+    for (int i = 0; i < 20; ++i) {
+        enemies.push_back(a.client.AllocateRoomViewId());
+        a.client.Instantiate(enemies.back(), "GruntTank_Test", {float(i), 0, 0}, {});
+        a.client.RemoteCall(enemies.back(), "RPC_IsPowerUpTank", CallTarget::OthersBuffered);
+    }
+    std::vector<std::int32_t> spawned;
+    int calls = 0;
+    const auto collect = [&](const net::Message& m) {
+        if (const auto* i = std::get_if<net::Instantiate>(&m)) spawned.push_back(i->view);
+        if (std::holds_alternative<net::RemoteCall>(m)) ++calls;
+        return false;
+    };
+    Until(
+        [&] {
+            partner.WaitFor(collect, milliseconds(1));
+            return calls == 20;
+        },
+        {&a});
+    EXPECT_EQ(spawned, enemies);
+    EXPECT_EQ(calls, 20);
+    Settle({&a});
+    EXPECT_TRUE(a.events.failures.empty());
+
+    // Over its share, the partner still makes calls that are not kept.
+    a.events.calls.clear();
+    EXPECT_TRUE(Refusals(partner, {net::RemoteCall{0, 1, "RPC_NextButton", CallTarget::Others, {}}}).empty());
+    ASSERT_TRUE(Until([&] { return a.events.calls.size() == 1; }, {&a}));
+}
+
+TEST_F(RoomLimits, BufferedBytesAreBoundedPerRoomAndInTotal) {
+    // A share of a room for two is 12288 / 3 = 4096 bytes: four calls of 1000 bytes. All rooms together
+    // keep 10000 bytes.
+    ServerProcess server(Settings(R"("maxBufferedCalls": 10000, "maxBufferedBytesPerRoom": 12288,
+                                     "maxBufferedBytes": 10000)"));
+    using net::ErrorCode;
+    const std::vector<ErrorCode> none, one{ErrorCode::LimitReached};
+
+    // In a room for two, the partner's full share leaves the master its own and the room objects theirs.
+    Player a(server.address());
+    RawPeer partner(server.address());
+    Meet(a, partner, "pair");
+    EXPECT_EQ(Refusals(partner, BufferedCalls(5, 1000)), one);
+    a.client.RemoteCall(1, "RPC_NextButton", CallTarget::AllBuffered);
+    const std::int32_t enemy = a.client.AllocateRoomViewId();
+    a.client.Instantiate(enemy, "GruntTank_Test", {}, {});
+    ASSERT_TRUE(Until([&] { return a.events.calls.size() == 5; }, {&a}));
+    Settle({&a});
+    EXPECT_TRUE(a.events.failures.empty());
+
+    // Rooms of one member each: the first fills its share (8000 and the master's few bytes kept in all);
+    // the second fits one call in the total, and no more, though its own share has room.
+    std::vector<std::unique_ptr<RawPeer>> loners;
+    auto alone = [&](const std::string& room) -> RawPeer& {
+        loners.push_back(std::make_unique<RawPeer>(server.address()));
+        RawPeer& p = *loners.back();
+        p.Handshake();
+        p.SendMessage(net::CreateRoom{room, 2, true, true, {}, {}, "", net::LobbyKind::Default, {}});
+        EXPECT_TRUE(p.Wait<net::RoomJoined>());
+        return p;
+    };
+    EXPECT_EQ(Refusals(alone("one"), BufferedCalls(4, 1000)), none);
+    RawPeer& last = alone("two");
+    EXPECT_EQ(Refusals(last, BufferedCalls(4, 1000)), std::vector<ErrorCode>(3, ErrorCode::LimitReached));
+
+    // A room that empties gives its bytes back.
+    loners.front().reset();
+    Settle({&a}, milliseconds(300));
+    EXPECT_EQ(Refusals(last, BufferedCalls(3, 1000)), none);
+    EXPECT_EQ(Refusals(last, BufferedCalls(1, 1000)), one) << "its own share is used up now";
 }
 
 }  // namespace
