@@ -10,6 +10,7 @@
 #include "game/data/DataFolders.h"
 #include "game/match/GameInitializer.h"
 #include "game/match/GameManagerInitializer.h"
+#include "game/screens/MenuScript.h"
 #include "support/AnalyticsFixture.h"
 #include "support/TestEngine.h"
 
@@ -37,6 +38,7 @@ TEST(AnalyticsStart, TheServiceObjectStartsBothShippedProvidersOnceAsTheGameBoot
     EXPECT_EQ(fixture.ReceivedNames("Amplitude"), std::vector<std::string>{"home_play_tap"});
     // What the registry added for the whole process goes again, so other tests start clean.
     GameManagerInitializer::InitAnalytics = nullptr;
+    MenuScript::SendToTutorial = {};
     engine::ScriptRunner::RemoveCommand("profile");
     engine::ScriptRunner::RemoveCommand("state");
     engine::Snapshot::ResetHooks();
