@@ -14,6 +14,7 @@
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/TankScene.h"
 #include "game/screens/MenuScript.h"
+#include "game/screens/WindowSettings.h"
 #include "game/tutorial/DummyLevelScene.h"
 
 namespace vexmoor {
@@ -36,6 +37,7 @@ void RegisterGame(engine::Engine& engine) {
     GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };
     // The service object is made before whichever scene a run starts on, not by the menu alone.
     engine.SetBeforeBoot([] { GameInitializer::EnsureServiceObject(kGameManagerPrefab); });
+    WindowSettings::Install(engine);
 }
 
 int LevelEditorSceneIndex(engine::Engine& engine) {
