@@ -101,6 +101,23 @@ if redis.call('GET', key) ~= ARGV[1] .. '\n' .. ARGV[3] then return 0 end
 redis.call('DEL', key)
 return 1)";
 
+// ARGV: node key, address, change of seated clients (or the count itself), max, "set" or "add".
+// Scripts that hold a seat or place a room on a node count its client at once, before it arrives; the
+// node adds only the rest (those who came without a token, and those who left), so a burst of creates
+// spreads over the nodes instead of piling onto the one whose count lags. Now and then the node's own
+// count replaces the sum, which drops seats held for clients that never came.
+const char* const kHeartbeat =
+    R"(if ARGV[5] == 'set' then
+  redis.call('HSET', ARGV[1], 'seated', tonumber(ARGV[3]))
+else
+  redis.call('HINCRBY', ARGV[1], 'seated', tonumber(ARGV[3]))
+end
+redis.call('HSET', ARGV[1], 'address', ARGV[2], 'max', ARGV[4])
+return 1)";
+
+// Every this many heartbeats the node's own seat count replaces the directory's.
+constexpr int kHeartbeatsPerRecount = 30;
+
 std::string NewToken() {
     static thread_local std::random_device device;
     std::uniform_int_distribution<std::uint32_t> word;
@@ -258,8 +275,9 @@ void RedisDirectory::ReserveSeat(const std::string& key, std::function<void(Plac
 void RedisDirectory::ClaimSeat(const std::string& key, const std::string& token,
                                std::function<void(bool)> done) {
     Ask({"EVAL", kClaimSeat, "0", settings_.nodeId, key, token},
-        [done = std::move(done)](const redisReply* r) -> std::function<void()> {
+        [this, done = std::move(done)](const redisReply* r) -> std::function<void()> {
             const bool ok = r != nullptr && r->type == REDIS_REPLY_INTEGER && r->integer == 1;
+            if (ok) precounted_.fetch_add(1);  // the reservation counted this client already
             return [done, ok] { done(ok); };
         });
 }
@@ -268,16 +286,19 @@ void RedisDirectory::PlaceRoom(const std::string& key, std::function<void(Placem
     const std::string token = NewToken();
     Ask({"EVAL", kPlaceRoom, "0", key, token, std::to_string(settings_.reservation.count()),
          settings_.nodeId},
-        [done = std::move(done), token](const redisReply* r) -> std::function<void()> {
-            return [done, p = ToPlacement(r, token)] { done(p); };
+        [this, done = std::move(done), token](const redisReply* r) -> std::function<void()> {
+            Placement p = ToPlacement(r, token);
+            if (p.result == Placement::Result::Ok && p.node == settings_.nodeId) precounted_.fetch_add(1);
+            return [done, p] { done(p); };
         });
 }
 
 void RedisDirectory::ClaimRoom(const std::string& key, const std::string& token,
                                std::function<void(bool)> done) {
     Ask({"EVAL", kClaimRoom, "0", settings_.nodeId, key, token},
-        [done = std::move(done)](const redisReply* r) -> std::function<void()> {
+        [this, done = std::move(done)](const redisReply* r) -> std::function<void()> {
             const bool ok = r != nullptr && r->type == REDIS_REPLY_INTEGER && r->integer == 1;
+            if (ok) precounted_.fetch_add(1);
             return [done, ok] { done(ok); };
         });
 }
@@ -382,6 +403,7 @@ bool RedisDirectory::Register() {
     }
     // Available before the heartbeat announces the node, so no client is sent here to find it alone.
     available_ = true;
+    counted_ = false;  // Redis may have lost or kept anything: write the node's own count
     if (!Heartbeat()) return false;
     if (warned_) {
         std::fprintf(stderr, "[rooms] directory %s is back; %zu rooms registered again\n",
@@ -393,10 +415,14 @@ bool RedisDirectory::Register() {
 }
 
 bool RedisDirectory::Heartbeat() {
+    const auto seated = static_cast<long long>(seated_.load());
+    const bool recount = !counted_ || ++heartbeats_ % kHeartbeatsPerRecount == 0;
+    const long long precounted = precounted_.exchange(0);
+    const std::string count = std::to_string(recount ? seated : seated - lastSeated_ - precounted);
     const std::string ttl = std::to_string(settings_.ttl.count());
     const std::vector<std::vector<std::string>> commands = {
-        {"HSET", NodeKey(settings_.nodeId), "address", settings_.publicAddress, "seated",
-         std::to_string(seated_.load()), "max", std::to_string(std::max<std::size_t>(1, maxClients_.load()))},
+        {"EVAL", kHeartbeat, "0", NodeKey(settings_.nodeId), settings_.publicAddress, count,
+         std::to_string(std::max<std::size_t>(1, maxClients_.load())), recount ? "set" : "add"},
         {"PEXPIRE", NodeKey(settings_.nodeId), ttl},
         {"PEXPIRE", RoomsKey(settings_.nodeId), ttl},
         {"PEXPIRE", VersionKey(settings_.nodeId), ttl},
@@ -406,6 +432,8 @@ bool RedisDirectory::Heartbeat() {
         if (r == nullptr) return false;
         freeReplyObject(r);
     }
+    lastSeated_ = seated;
+    counted_ = true;
     return true;
 }
 

@@ -109,6 +109,10 @@ private:
     // The worker's own.
     redisContext* context_ = nullptr;
     bool warned_ = false;
+    int heartbeats_ = 0;
+    bool counted_ = false;                          // the directory has a count of this node's to add to
+    long long lastSeated_ = 0;                      // the node's seated clients at the last heartbeat
+    std::atomic<long long> precounted_{0};          // arrivals the scripts counted since then
     std::map<std::string, std::string> published_;  // this node's rooms, re-registered after an outage
     struct Known {
         std::string version;
