@@ -14,7 +14,9 @@ namespace rooms {
 struct ServerSettings {
     std::string region = "local";
 
-    std::size_t maxClients = 4000;  // ENet's limit per host is 4095 peers
+    // Clients in rooms; joins past it are refused with ServerFull. About where one node's relay
+    // latency turns (see the README); ENet's own limit is 4095 peers per host.
+    std::size_t maxClients = 2000;
     std::size_t maxPlayersPerRoom = 16;
     std::size_t maxMessageBytes = 8192;  // a larger packet is dropped unread
     std::size_t maxStringBytes = 1024;   // a string value
