@@ -16,6 +16,9 @@ namespace {
 // A pass that handles at least this many events counts as busy; the next one waits for busyPassMicros.
 constexpr std::size_t kBusyPassEvents = 64;
 constexpr std::uint32_t kIdleWaitMs = 10;
+// Peer slots beyond maxClients, so that a connection still gets in while the server is full of peers that
+// never said Hello; each one that does makes the oldest of those go.
+constexpr std::size_t kSpareSlots = 64;
 // The player property holding a member's seat in the match, which only the master sets for others.
 constexpr const char* kSeatProperty = "pos";
 
@@ -66,7 +69,9 @@ bool RoomServer::Listen(const net::Endpoint& endpoint, std::string& error) {
         error = "cannot resolve " + endpoint.host;
         return false;
     }
-    host_ = enet_host_create(&*address, settings_.maxClients, net::kChannelCount, 0, 0);
+    const std::size_t peers =
+        std::min<std::size_t>(settings_.maxClients + kSpareSlots, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    host_ = enet_host_create(&*address, peers, net::kChannelCount, 0, 0);
     if (host_ == nullptr) {
         error = "cannot listen on " + endpoint.ToString();
         return false;
@@ -120,6 +125,7 @@ std::size_t RoomServer::Poll(std::uint32_t timeoutMs) {
         }
         result = enet_host_check_events(host_, &event);
     }
+    ExpireHellos(Clock::now());
     return handled;
 }
 
@@ -137,22 +143,63 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
 }
 
 void RoomServer::OnConnect(ENetPeer* peer) {
+    if (perAddress_[peer->address.host] >= settings_.maxClientsPerAddress) {
+        enet_peer_disconnect_now(peer, static_cast<enet_uint32>(net::DisconnectCause::TooManyConnections));
+        return;
+    }
+    ++perAddress_[peer->address.host];
     auto client = std::make_unique<Client>();
     client->peer = peer;
+    client->address = peer->address.host;
+    client->connected = client->refilled = Clock::now();
     client->tokens = settings_.rateBurst;
-    client->refilled = Clock::now();
     peer->data = client.get();
     enet_peer_timeout(peer, 0, settings_.peerTimeoutMs, settings_.peerTimeoutMs);
     net::DisableThrottle(peer);
     clients_[peer] = std::move(client);
+    ungreeted_.emplace_back(peer, peer->connectID);
+    // Keep a slot free for whoever comes next: the oldest peer that has not said Hello gives up its own.
+    if (clients_.size() + kSpareSlots > host_->peerCount) {
+        if (Client* oldest = OldestUngreeted(); oldest != nullptr && oldest->peer != peer) {
+            Drop(oldest->peer, net::DisconnectCause::HelloTimeout);
+        }
+    }
 }
 
 void RoomServer::OnDisconnect(ENetPeer* peer) {
     const auto it = clients_.find(peer);
     if (it == clients_.end()) return;
     Leave(*it->second);
+    if (const auto count = perAddress_.find(it->second->address); count != perAddress_.end()) {
+        if (--count->second == 0) perAddress_.erase(count);
+    }
     peer->data = nullptr;
     clients_.erase(it);
+}
+
+void RoomServer::Drop(ENetPeer* peer, net::DisconnectCause cause) {
+    ++stats_.kicked;
+    enet_peer_disconnect_now(peer, static_cast<enet_uint32>(cause));
+    OnDisconnect(peer);
+}
+
+RoomServer::Client* RoomServer::OldestUngreeted() {
+    while (!ungreeted_.empty()) {
+        const auto [peer, connectId] = ungreeted_.front();
+        const auto it = clients_.find(peer);
+        if (it != clients_.end() && peer->connectID == connectId && !it->second->welcomed)
+            return it->second.get();
+        ungreeted_.pop_front();  // greeted, gone, or its slot reused since
+    }
+    return nullptr;
+}
+
+void RoomServer::ExpireHellos(Clock::time_point now) {
+    const auto deadline = std::chrono::milliseconds(settings_.helloTimeoutMs);
+    while (Client* oldest = OldestUngreeted()) {
+        if (now - oldest->connected < deadline) return;
+        Drop(oldest->peer, net::DisconnectCause::HelloTimeout);
+    }
 }
 
 bool RoomServer::TakeToken(Client& client) {

@@ -55,6 +55,8 @@ private:
     struct Room;
     struct Client {
         ENetPeer* peer = nullptr;
+        enet_uint32 address = 0;  // the peer's IPv4 address, as ENet holds it
+        Clock::time_point connected;
         bool welcomed = false;
         bool leaving = false;  // disconnected by the server; its messages are ignored
         std::string app;       // application id and game version: clients of different ones never meet
@@ -103,6 +105,10 @@ private:
 
     void OnConnect(ENetPeer* peer);
     void OnDisconnect(ENetPeer* peer);
+    // Ends a connection at once; ENet reports nothing more of it.
+    void Drop(ENetPeer* peer, net::DisconnectCause cause);
+    Client* OldestUngreeted();
+    void ExpireHellos(Clock::time_point now);
     void OnReceive(Client& client, const ENetPacket& packet);
     bool TakeToken(Client& client);
     void Bad(Client& client);
@@ -145,6 +151,10 @@ private:
     ServerSettings settings_;
     ENetHost* host_ = nullptr;
     std::unordered_map<ENetPeer*, std::unique_ptr<Client>> clients_;
+    // Connections in the order they came, while they may not have said Hello; the connect id tells a
+    // peer slot ENet has handed to someone else since.
+    std::deque<std::pair<ENetPeer*, enet_uint32>> ungreeted_;
+    std::unordered_map<enet_uint32, std::size_t> perAddress_;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;  // by application and room name
     std::uint64_t roomSequence_ = 0;
     std::size_t bufferedBytes_ = 0;  // in every room

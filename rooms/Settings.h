@@ -15,6 +15,9 @@ struct ServerSettings {
     std::string region = "local";
 
     std::size_t maxClients = 4000;  // ENet's limit per host is 4095 peers
+    // Connections from one address. Players behind one router share one; a load test on loopback
+    // needs a settings file that raises it.
+    std::size_t maxClientsPerAddress = 8;
     std::size_t maxPlayersPerRoom = 16;
     std::size_t maxMessageBytes = 8192;  // a larger packet is dropped unread
     std::size_t maxStringBytes = 1024;   // a string value
@@ -36,8 +39,9 @@ struct ServerSettings {
     std::size_t maxBadMessages = 16;      // unreadable messages tolerated ...
     double badMessageWindowSeconds = 10;  // ... within this window
 
-    std::uint32_t peerTimeoutMs = 5000;  // a silent client is dropped after this long
-    std::uint32_t busyPassMicros = 250;  // under load, socket passes are batched at most this often
+    std::uint32_t peerTimeoutMs = 5000;   // a silent client is dropped after this long
+    std::uint32_t helloTimeoutMs = 2000;  // a connection that has not said Hello by then is dropped
+    std::uint32_t busyPassMicros = 250;   // under load, socket passes are batched at most this often
 
     net::DecodeLimits decodeLimits() const { return {maxStringBytes, maxBytes, maxItems, maxDepth}; }
 };
