@@ -27,12 +27,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kCouldNotStart = 1;
 
-std::unique_ptr<engine::Platform> CreatePlatform(const LaunchOptions& options) {
+std::unique_ptr<engine::Platform> CreatePlatform(const LaunchOptions& options, const std::string& resources) {
     using Pacing = engine::HeadlessPlatform::Pacing;
     if (options.headless)
         return std::make_unique<engine::HeadlessPlatform>(options.realtime ? Pacing::WallClock
                                                                            : Pacing::Simulated);
-    return std::make_unique<engine::SdlPlatform>();
+    engine::SdlWindowOptions window;
+    window.iconPath = resources + "/sprites/tanks/player_0_0.png";  // the player's tank
+    return std::make_unique<engine::SdlPlatform>(window);
 }
 
 // The script to run: the file's, or the one the start-up flags stand for.
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::Platform> platform;
     try {
         settings.paths = vexmoor::app::ResolveFolders(options);
-        platform = CreatePlatform(options);
+        platform = CreatePlatform(options, settings.paths.resources);
     } catch (const std::runtime_error& e) {
         engine::Log::Error("{}", e.what());
         return kCouldNotStart;

@@ -572,6 +572,14 @@ ArtSet BuildSprites(const ArtSources& sources) {
         P.Add(fmt::format("ui/counter_{}", kEnemyNames[kind]), MiniTank(P, look.dark, look.main, look.light));
     }
     P.Add("ui/lock", Centered(glyphs.Draw("lock", palette), kCellPixels));
+    // the stage-select page dots: the current page lit, the others dim
+    Image dotOn(kCellPixels, kCellPixels), dotOff(kCellPixels, kCellPixels);
+    FillDisc(dotOn, 8, 8, 6, P['k']);
+    FillDisc(dotOn, 8, 8, 5, P['y']);
+    FillDisc(dotOff, 8, 8, 6, P['k']);
+    FillDisc(dotOff, 8, 8, 5, P['m']);
+    P.Add("ui/page_dot", dotOn);
+    P.Add("ui/page_dot_off", dotOff);
     Image unlocked = Plate(P, 3 * kCellPixels, 3 * kCellPixels, 'y', 'e', 'Y');
     FillRect(unlocked, 3, 3, 42, 42, {});
     FrameRect(unlocked, 3, 3, 42, 42, P['k']);

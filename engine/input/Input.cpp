@@ -11,6 +11,7 @@ float Pair(bool negative, bool positive) { return (positive ? 1.0f : 0.0f) - (ne
 bool Input::GetKey(KeyCode key) { return held_[Index(key)]; }
 bool Input::GetKeyDown(KeyCode key) { return down_[Index(key)]; }
 bool Input::GetKeyUp(KeyCode key) { return up_[Index(key)]; }
+void Input::UseKeyDown(KeyCode key) { down_[Index(key)] = false; }
 
 float Input::GetAxis(std::string_view axis) {
     float keys = 0;

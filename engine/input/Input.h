@@ -26,6 +26,8 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);  // pressed this frame
     static bool GetKeyUp(KeyCode key);
+    // The UI took this frame's press of the key (Escape that cancelled an edit): scripts no longer see it.
+    static void UseKeyDown(KeyCode key);
 
     // "Horizontal" and "Vertical": arrows and WASD, -1, 0 or 1, plus any virtual axis of the same name
     // (an on-screen joystick), clamped to [-1, 1]. Unknown names read 0.

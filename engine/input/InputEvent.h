@@ -21,14 +21,18 @@ struct InputEvent {
         Paused,  // the app went to the background
         Resumed,
         Resized,
-        TextInput,  // typed text, UTF-8 in `text`
+        TextInput,    // typed text, UTF-8 in `text`
+        TextEditing,  // an input method's unfinished text in `text` (empty when it is done), its caret in
+                      // `cursor`
     };
     Type type;
     KeyCode key = KeyCode::None;
     int pointerId = 0;
-    Vector2 position;  // screen pixels, origin top-left
-    Vector2Int size;   // Resized: the new output size in pixels
-    std::string text;  // TextInput: what was typed (after the keyboard layout and any input method)
+    Vector2 position;      // screen pixels, origin top-left
+    Vector2Int size;       // Resized: the new output size in pixels
+    std::string text;      // TextInput: what was typed (after the keyboard layout and any input method)
+    int cursor = 0;        // TextEditing: characters of `text` before the input method's caret
+    bool command = false;  // KeyDown/KeyUp: Ctrl (Cmd on a Mac) was held, as in Ctrl+V
 };
 
 }  // namespace engine

@@ -13,7 +13,8 @@ constexpr std::array<std::string_view, static_cast<int>(KeyCode::Count)> kNames 
     "N",   "O",          "P",           "Q",         "R",          "S",     "T",      "U",      "V",
     "W",   "X",          "Y",           "Z",         "0",          "1",     "2",      "3",      "4",
     "5",   "6",          "7",           "8",         "9",          "F1",    "F2",     "F3",     "F4",
-    "F5",  "F6",         "F7",          "F8",        "F9",         "F10",   "F11",    "F12"};
+    "F5",  "F6",         "F7",          "F8",        "F9",         "F10",   "F11",    "F12",    "Home",
+    "End", "Delete",     "Left Alt",    "Right Alt"};
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -67,6 +67,11 @@ enum class KeyCode {
     F10,
     F11,
     F12,
+    Home,
+    End,
+    Delete,
+    LeftAlt,
+    RightAlt,
     Count
 };
 

@@ -34,6 +34,19 @@ public:
     // Reads a whole file; paths inside the app package work too (Android assets). Nullopt when unreadable.
     virtual std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) = 0;
     virtual bool OpenURL(const std::string& url) = 0;
+
+    // Typing. Between Start and Stop the platform sends TextInput and TextEditing events; on a phone this is
+    // what shows the on-screen keyboard, so it is on only while a text field has focus.
+    virtual void StartTextInput() { textInput_ = true; }
+    virtual void StopTextInput() { textInput_ = false; }
+    bool isTextInputActive() const { return textInput_; }
+    // The system clipboard's text (UTF-8); empty when it holds none.
+    virtual std::string ClipboardText() { return clipboard_; }
+    virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
+
+private:
+    bool textInput_ = false;
+    std::string clipboard_;  // backends without a system clipboard keep one of their own
 };
 
 }  // namespace engine

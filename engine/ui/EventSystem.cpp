@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/input/Input.h"
 #include "engine/ui/CanvasElements.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -190,8 +191,14 @@ void EventSystem::CancelAllPointers() {
     }
 }
 
-void EventSystem::Process(const std::vector<InputEvent>& events) {
+void EventSystem::UseBackKey() {
     backPressed_ = false;
+    backUsed_ = true;
+    Input::UseKeyDown(KeyCode::Escape);
+}
+
+void EventSystem::Process(const std::vector<InputEvent>& events) {
+    backPressed_ = backUsed_ = false;
     for (const InputEvent& e : events) {
         switch (e.type) {
             case InputEvent::Type::PointerDown:
@@ -204,11 +211,15 @@ void EventSystem::Process(const std::vector<InputEvent>& events) {
                 PointerUp(e.pointerId, e.position, false);
                 break;
             case InputEvent::Type::Back:
+                if (backUsed_) break;  // Escape's key event already went to the focused control
                 backPressed_ = true;
+                Execute<IKeyboardHandler>(selected_.get(), "OnKeyboardEvent",
+                                          [&](IKeyboardHandler& h) { h.OnKeyboardEvent(e); });
                 break;
             case InputEvent::Type::KeyDown:
             case InputEvent::Type::KeyUp:
             case InputEvent::Type::TextInput:
+            case InputEvent::Type::TextEditing:
                 Execute<IKeyboardHandler>(selected_.get(), "OnKeyboardEvent",
                                           [&](IKeyboardHandler& h) { h.OnKeyboardEvent(e); });
                 break;

@@ -35,6 +35,8 @@ public:
 
     // Whether the back key (Escape on desktop) came this frame.
     bool backPressedThisFrame() const { return backPressed_; }
+    // A focused control took this frame's back key (a text field cancelling its edit): nothing else sees it.
+    void UseBackKey();
 
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(GameObject* object);
@@ -68,6 +70,7 @@ private:
     Ref<GameObject> selected_;
     Ref<GameObject> lastClicked_;
     bool backPressed_ = false;
+    bool backUsed_ = false;
 };
 
 }  // namespace engine

@@ -13,9 +13,18 @@ int Column(TextAnchor a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centr
 int Row(TextAnchor a) { return static_cast<int>(a) / 3; }     // 0 upper, 1 middle, 2 lower
 }  // namespace
 
+bool Text::LoadFont(Renderer& renderer, const std::string& path, int pixelSize) {
+    if (!loadedFont_ || loadedFontPath_ != path || loadedFontSize_ != pixelSize) {
+        loadedFont_ = renderer.LoadFont(Application::ResourcePath(path), pixelSize);
+        loadedFontPath_ = path;
+        loadedFontSize_ = pixelSize;
+    }
+    return loadedFont_ != nullptr;
+}
+
 void Text::Draw(Renderer& renderer, float groupAlpha) {
     const RectTransform* rt = rectTransform();
-    if (!rt || text.empty()) return;
+    if (!rt || (text.empty() && caretIndex < 0)) return;
     Color tint = DrawColor(groupAlpha);
     if (tint.a <= 0) return;
 
@@ -23,13 +32,14 @@ void Text::Draw(Renderer& renderer, float groupAlpha) {
     Rect area = rt->rect();
     Rendered key{text, font, std::max(1, Mathf::RoundToInt(fontSize * scale.y)),
                  wrap ? std::max(1, Mathf::RoundToInt(area.width * scale.x)) : 0};
+    if (text.empty()) {
+        DrawCaret(renderer, tint, 0, key.pixelSize);
+        return;
+    }
     if (!rendered_ || !(key == renderedKey_)) {
-        if (!loadedFont_ || loadedFontPath_ != key.font || loadedFontSize_ != key.pixelSize) {
-            loadedFont_ = renderer.LoadFont(Application::ResourcePath(key.font), key.pixelSize);
-            loadedFontPath_ = key.font;
-            loadedFontSize_ = key.pixelSize;
-        }
-        texture_ = loadedFont_ ? renderer.RenderText(*loadedFont_, key.text, key.wrapWidth) : nullptr;
+        texture_ = LoadFont(renderer, key.font, key.pixelSize)
+                       ? renderer.RenderText(*loadedFont_, key.text, key.wrapWidth)
+                       : nullptr;
         renderedKey_ = key;
         rendered_ = true;  // a failed load is not retried every frame
     }
@@ -46,6 +56,29 @@ void Text::Draw(Renderer& renderer, float groupAlpha) {
         *texture_, {0, 0, texture_->width(), texture_->height()},
         {topLeft.x, topLeft.y, static_cast<float>(texture_->width()), static_cast<float>(texture_->height())},
         angle, {0, 0}, false, false, tint);
+    if (caretIndex >= 0) DrawCaret(renderer, tint, w, key.pixelSize);
+}
+
+void Text::DrawCaret(Renderer& renderer, Color tint, float textWidth, int pixelSize) {
+    constexpr float kCaretWidthPixels = 2;
+    const RectTransform* rt = rectTransform();
+    Vector2 scale = rt->screenScale();
+    if (scale.x <= 0 || scale.y <= 0 || !LoadFont(renderer, font, pixelSize)) return;
+    // The caret sits after the first caretIndex characters (UTF-8 sequences) of the one line.
+    std::size_t bytes = 0;
+    for (int n = 0; bytes < text.size();) {
+        if ((static_cast<unsigned char>(text[bytes]) & 0xC0) != 0x80 && n++ == caretIndex) break;
+        ++bytes;
+    }
+    const float before =
+        bytes == 0 ? 0 : renderer.MeasureText(*loadedFont_, text.substr(0, bytes)).x / scale.x;
+    const float h = loadedFont_->lineHeight() / scale.y;
+    Rect area = rt->rect();
+    int col = Column(alignment), row = Row(alignment);
+    float x = col == 0 ? area.x : col == 1 ? area.x + (area.width - textWidth) / 2 : area.xMax() - textWidth;
+    float top = row == 0 ? area.yMax() : row == 1 ? area.y + (area.height + h) / 2 : area.y + h;
+    Vector2 topLeft = rt->LocalToScreenPoint({x + before, top});
+    renderer.FillRect({topLeft.x, topLeft.y, kCaretWidthPixels, h * scale.y}, tint);
 }
 
 }  // namespace engine

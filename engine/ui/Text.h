@@ -30,12 +30,17 @@ public:
     int fontSize = 40;                          // canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;  // wrap at the rectangle's width
+    // A text field's caret: a bar after this many characters of `text`, in the text's colour; -1 hides it.
+    int caretIndex = -1;
 
     // The rendered picture is kept until the text, font, pixel size or wrap width changes; the colour is a
     // tint at draw time and needs no new picture.
     void Draw(Renderer& renderer, float groupAlpha) override;
 
 private:
+    bool LoadFont(Renderer& renderer, const std::string& path, int pixelSize);
+    void DrawCaret(Renderer& renderer, Color tint, float textWidth, int pixelSize);
+
     struct Rendered {
         std::string text;
         std::string font;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -91,6 +92,30 @@ engine::Text& Label(engine::Transform& parent, const std::string& name, const st
 engine::Image& Panel(engine::Transform& parent, const std::string& name, const Placement& placement) {
     auto& panel = engine::ui::CreateImage(parent, name, placement, kPanelColour);
     return panel;
+}
+
+engine::Button& QuitButton(engine::Transform& root, std::function<void()> quit) {
+    auto& prompt = engine::ui::CreateImage(root, "QuitPrompt", Placement::Stretch(), kPromptShade);
+    auto& box = Panel(prompt.transform(), "QuitPromptPanel", Placement::At({0, 0}, {760, 420}));
+    Label(box.transform(), "QuitPromptText", "QUIT?", Placement::At({0, 90}, {700, 120}), 80);
+    const engine::Ref<engine::GameObject> promptRef(&prompt.gameObject());
+    MenuButton(box.transform(), "QuitNoButton", "NO", Placement::At({-180, -100}, {280, 110}), [promptRef] {
+        if (engine::GameObject* p = promptRef.get()) p->SetActive(false);
+    });
+    MenuButton(box.transform(), "QuitYesButton", "YES", Placement::At({180, -100}, {280, 110}), quit)
+        .gameObject()
+        .AddComponent<BackKeyButtonHandler>();
+    prompt.gameObject().SetActive(false);
+
+    auto& button = MenuButton(root, "QuitButton", "QUIT", Anchored({1, 0}, {-200, 80}, {260, 100}),
+                              [promptRef, quit = std::move(quit)] {
+                                  engine::GameObject* p = promptRef.get();
+                                  if (engine::Application::isMobilePlatform() || !p) return quit();
+                                  p->transform().SetAsLastSibling();  // over whatever the menu shows
+                                  p->SetActive(true);
+                              });
+    button.gameObject().AddComponent<BackKeyButtonHandler>();
+    return button;
 }
 
 void Loading(engine::Transform& canvas) {

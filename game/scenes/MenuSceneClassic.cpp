@@ -84,10 +84,7 @@ void BuildClassicMenu(engine::Scene& scene) {
     menu.lbl_timer = &Label(root, "lbl_timer", "", Placement::At({-330, -440}, {600, 60}), 36);
     menu.m_ShareButton =
         &MenuButton(root, "m_ShareButton", "SHARE", Anchored({1, 0}, {-560, 80}, {260, 100}), {});
-    MenuButton(root, "QuitButton", "QUIT", Anchored({1, 0}, {-200, 80}, {260, 100}),
-               [] { engine::Application::Quit(); })
-        .gameObject()
-        .AddComponent<BackKeyButtonHandler>();
+    QuitButton(root, [] { engine::Application::Quit(); });
 
     // The level list.
     auto& list = Panel(root, "m_LevelSelectingScreen", Placement::Stretch());
@@ -122,10 +119,18 @@ void BuildClassicMenu(engine::Scene& scene) {
     settings.m_MusicButton =
         &MenuButton(st, "m_MusicButton", "MUSIC", Placement::At({-200, 80}, {360, 110}), {});
     settings.lbl_Music = &Label(st, "lbl_Music", "ON", Placement::At({150, 80}, {200, 80}));
-    settings.m_JoystickButton =
-        &MenuButton(st, "m_JoystickButton", "JOYSTICK", Placement::At({-200, -60}, {360, 110}), {});
-    settings.m_DPadButton =
-        &MenuButton(st, "m_DPadButton", "D-PAD", Placement::At({200, -60}, {360, 110}), {});
+    // The two control choices: the one not chosen is greyed and faded, so their faces are dark with light
+    // text, which stays readable in both states (yellow faces with dark text would not).
+    auto option = [&st](const char* name, const char* label, engine::Vector2 at) {
+        engine::Button& button = MenuButton(st, name, label, Placement::At(at, {360, 110}), {});
+        if (auto* face = button.GetComponent<engine::Image>())
+            face->SetSprite(engine::Resources::LoadSprite(kPanelSprite));
+        if (auto* text = button.gameObject().GetComponentInChildren<engine::Text>(true))
+            text->color = engine::Color::white();
+        return &button;
+    };
+    settings.m_JoystickButton = option("m_JoystickButton", "JOYSTICK", {-200, -60});
+    settings.m_DPadButton = option("m_DPadButton", "D-PAD", {200, -60});
     auto& joystickIcon = engine::ui::CreateImage(st, "m_Joystick_iCon", Placement::At({-460, -60}, {90, 90}));
     joystickIcon.SetSprite(engine::Resources::LoadSprite("sprites/ui/joystick_knob"));
     settings.m_Joystick_iCon = &joystickIcon.gameObject();

@@ -20,8 +20,11 @@ using engine::GameObject;
 using engine::Ref;
 using engine::ui::Placement;
 
-constexpr engine::Vector2 kLevelButtonSize{260, 200};
-constexpr float kLevelColumnStep = 300, kLevelRowStep = 250;
+// Five columns of tiles with the page arrows clear of them inside the 1700-unit panel, at any screen shape.
+constexpr engine::Vector2 kLevelButtonSize{240, 200};
+constexpr float kLevelColumnStep = 280, kLevelRowStep = 250;
+constexpr engine::Vector2 kPageArrowSize{100, 160};
+constexpr float kPageArrowX = 770;
 constexpr int kLevelColumns = 5;
 constexpr int kPageDots = 5;
 constexpr float kBadgeSize = 48;
@@ -153,18 +156,18 @@ void BuildPanelsMenu(engine::Scene& scene) {
     grid.Page0 = &engine::ui::CreateObject(lt, "Page0", Placement::Stretch());
     grid.BadgeEnabledImage = engine::Resources::LoadSprite("sprites/ui/Icon_Star");
     grid.BadgeDisabledImage = engine::Resources::LoadSprite("sprites/ui/star_empty");
-    grid.SelectedImage = grid.BadgeEnabledImage;
-    grid.DeselectedImage = grid.BadgeDisabledImage;
+    grid.SelectedImage = engine::Resources::LoadSprite("sprites/ui/page_dot");
+    grid.DeselectedImage = engine::Resources::LoadSprite("sprites/ui/page_dot_off");
     for (int i = 0; i < LevelSelectionMenuScript::kButtonsPerPage; ++i)
         grid.ButtonArray.emplace_back(&LevelButton(grid.Page0->transform(), i));
     for (int i = 0; i < kPageDots; ++i)
         grid.PageIndicator.emplace_back(
             &engine::ui::CreateImage(lt, "PageIndicator_" + std::to_string(i),
                                      Placement::At({(static_cast<float>(i) - 2) * 60, -300}, {40, 40})));
-    MenuButton(lt, "PreviousPageButton", "<", Placement::At({-760, 40}, {120, 160}), [g] {
+    MenuButton(lt, "PreviousPageButton", "<", Placement::At({-kPageArrowX, 40}, kPageArrowSize), [g] {
         if (LevelSelectionMenuScript* s = g.get()) s->PreviousPage();
     });
-    MenuButton(lt, "NextPageButton", ">", Placement::At({760, 40}, {120, 160}), [g] {
+    MenuButton(lt, "NextPageButton", ">", Placement::At({kPageArrowX, 40}, kPageArrowSize), [g] {
         if (LevelSelectionMenuScript* s = g.get()) s->NextPage();
     });
     MenuButton(lt, "ChapterPlayButton", "PLAY", Placement::At({0, -400}, {400, 120}), [g] {
@@ -218,12 +221,9 @@ void BuildPanelsMenu(engine::Scene& scene) {
         if (MenuScript* s = m.get()) s->ShareButtonTap();
     });
     // Registered first, so it is the bottom of the back-key stack: back with no panel open leaves the game.
-    MenuButton(root, "QuitButton", "QUIT", Anchored({1, 0}, {-200, 80}, {260, 100}),
-               [m] {
-                   if (MenuScript* s = m.get()) s->Quit();
-               })
-        .gameObject()
-        .AddComponent<BackKeyButtonHandler>();
+    QuitButton(root, [m] {
+        if (MenuScript* s = m.get()) s->Quit();
+    });
 
     // The controls tutorial offered to a player who reset their progress.
     auto& tutorial = Panel(root, "ControllerTutorialPanel", Placement::At({0, 0}, {1100, 600}));

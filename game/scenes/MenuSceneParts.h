@@ -22,6 +22,7 @@ inline constexpr engine::Color kTitleColour = engine::Color::FromRGBA(0xf2c14eff
 inline constexpr engine::Color kPanelColour = engine::Color::FromRGBA(0x2b3242ff);
 inline constexpr engine::Color kOverlayColour{0.05f, 0.06f, 0.09f, 0};  // faded in to opaque over the menu
 inline constexpr engine::Color kLockedOverlayColour{0, 0, 0, 0.55f};
+inline constexpr engine::Color kPromptShade{0, 0, 0, 0.6f};  // dims the menu behind the quit prompt
 inline constexpr int kTitleSize = 160;
 inline constexpr const char* kTitleFont = "fonts/DotGothic16-Regular.ttf";
 inline constexpr const char* kButtonSprite = "sprites/ui/button";
@@ -43,6 +44,9 @@ engine::Text& Label(engine::Transform& parent, const std::string& name, const st
                     const engine::ui::Placement& placement, int size = 44);
 engine::Image& Panel(engine::Transform& parent, const std::string& name,
                      const engine::ui::Placement& placement);
+// The menu's Quit button, registered with the back key first so it is the bottom of the stack. A phone
+// quits at once; a desktop asks "QUIT?" first, whose Yes the back key presses (Escape twice leaves).
+engine::Button& QuitButton(engine::Transform& root, std::function<void()> quit);
 // The loading screen, over everything else.
 void Loading(engine::Transform& canvas);
 

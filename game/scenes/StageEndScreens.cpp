@@ -17,7 +17,9 @@
 #include "game/powerups/PowerupButton.h"
 #include "game/powerups/PowerupSelection.h"
 #include "game/scenes/BattleSprites.h"
+#include "game/screens/BackKey.h"
 #include "game/screens/LevelEnd.h"
+#include "game/screens/PauseKey.h"
 #include "game/screens/ReviewedPopupScript.h"
 #include "game/screens/ScoreCalculation.h"
 
@@ -64,8 +66,11 @@ void BuildPauseMenu(engine::Transform& overlay, GameManager& match, LevelEnd& en
     Label(menu.transform(), "PauseTitle", "PAUSED", {0, 300}, {800, 100}, kTitleFont);
     match.PauseMenuLevelNumber = &Label(menu.transform(), "PauseMenuLevelNumber", "", {0, 190}, {800, 80});
     match.PauseMenuScore = &Label(menu.transform(), "PauseMenuScore", "0", {0, 100}, {800, 80});
+    // Registered with the back key each time the menu shows, so back resumes.
     Button(menu.transform(), "ResumeButton", "RESUME", {0, -20},
-           [] { WithMatch([](GameManager& m) { m.ResumeButton(); }); });
+           [] { WithMatch([](GameManager& m) { m.ResumeButton(); }); })
+        .gameObject()
+        .AddComponent<BackKeyButtonHandler>();
     auto& restart = Button(menu.transform(), "m_PauseRestartButton", "RESTART", {0, -150},
                            [] { WithMatch([](GameManager& m) { m.RestartButton(); }); });
     match.m_PauseRestartButton = restart.gameObject();
@@ -264,6 +269,10 @@ void BuildStageEndScreens(engine::Scene& scene, engine::Transform& hud, GameMana
         hud, "PauseButton", "", Placement{{-120, -420}, {110, 110}, {1, 1}, {1, 1}, {0.5f, 0.5f}});
     if (auto* image = pauseButton.GetComponent<engine::Image>()) image->SetSprite(BattleSprite("ui/pause"));
     pauseButton.onClick.AddListener([] { WithMatch([](GameManager& m) { m.PauseButton(); }); });
+    // The bottom of the back-key stack: back in battle pauses. P does the same.
+    scene.CreateGameObject("AndroidBackKeyManager").AddComponent<AndroidBackKeyManager>();
+    pauseButton.gameObject().AddComponent<BackKeyButtonHandler>();
+    scene.CreateGameObject("PauseKey").AddComponent<PauseKey>();
 
     auto& overlay = engine::ui::CreateImage(hud, "PauseOverlayCanvas", Placement::Stretch(), kDim);
     auto& end = scene.CreateGameObject("LevelEnd").AddComponent<LevelEnd>();

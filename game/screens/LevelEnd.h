@@ -33,7 +33,8 @@ public:
     static constexpr float kCentreMedalScale = 1.2f, kSideMedalScale = 0.7f, kSideMedalX = 200;
     static constexpr float kBarStep = 0.01f, kBarTick = 0.01f;
     static constexpr int kCoinsPerXP = 5;
-    static constexpr engine::Color kDefeatRed{1, 0, 0, 1};
+    static constexpr engine::Color kDefeatRed =
+        engine::Color::FromRGBA(0xff5c5cff);  // light enough for the panel
     static constexpr engine::Color kVoteGrey{0.5f, 0.5f, 0.5f, 1};
 
     static inline engine::Ref<LevelEnd> instance;

@@ -56,11 +56,12 @@ void ReviewedPopupScript::ShowReviewedPopup() {
     const engine::Color shade = affordable ? engine::Color::white() : kUnaffordable;
     Tint(m_ReviveButton, shade);
     Tint(m_Coin, shade);
-    Tint(text_Revive, shade);
+    const engine::Color label = affordable ? kButtonText : kGreyedButtonText;
+    Tint(text_Revive, label);
     if (text_Revive)
-        if (auto* label = text_Revive->GetComponent<engine::Text>())
-            label->text = affordable ? kReviveLabel : kNoCoinsLabel;
-    if (ReviveCost) ReviveCost->color = affordable ? kPriceGold : kUnaffordable;
+        if (auto* text = text_Revive->GetComponent<engine::Text>())
+            text->text = affordable ? kReviveLabel : kNoCoinsLabel;
+    if (ReviveCost) ReviveCost->color = label;
     SetButtonsLive(true);
     if (m_ReviveButton)
         if (auto* button = m_ReviveButton->GetComponent<engine::Button>()) button->interactable = affordable;

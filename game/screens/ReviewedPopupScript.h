@@ -20,7 +20,9 @@ public:
     static constexpr float kOfferSeconds = 10;
     static constexpr float kTimeoutCancelDelay = 0.5f;
     static constexpr engine::Color kUnaffordable{0.5f, 0.5f, 0.5f, 1};
-    static constexpr engine::Color kPriceGold{0.9137255f, 0.7490196f, 0.09803922f, 1};
+    // Text on the revive button: dark on its yellow face, light on the greyed face of an offer out of reach.
+    static constexpr engine::Color kButtonText = engine::Color::FromRGBA(0x1b1f2aff);
+    static constexpr engine::Color kGreyedButtonText = engine::Color::FromRGBA(0xf2f2f2ff);
     static constexpr const char* kReviveLabel = "REVIVE";
     static constexpr const char* kNoCoinsLabel = "NOT ENOUGH COINS";
 

@@ -175,9 +175,7 @@ TEST_F(SdlMixerTest, VoicesAreChannelsWithGenerations) {
 
 TEST_F(SdlMixerTest, WithoutADeviceItSaysSoOnceAndActsSilent) {
     std::vector<std::string> errors;
-    Log::SetSink([&](LogLevel level, std::string_view line) {
-        if (level == LogLevel::Error) errors.emplace_back(line);
-    });
+    Log::SetSink([&](LogLevel, std::string_view line) { errors.emplace_back(line); });
     UseDriver("no-such-driver");
     SdlMixer mixer;
     EXPECT_FALSE(mixer.hasDevice());
@@ -187,7 +185,34 @@ TEST_F(SdlMixerTest, WithoutADeviceItSaysSoOnceAndActsSilent) {
     EXPECT_TRUE(mixer.IsPlaying(voice));
     mixer.Stop(voice);
     EXPECT_FALSE(mixer.IsPlaying(voice));
-    EXPECT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no audio device"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("runs silent"), std::string::npos) << errors[0];
+}
+
+// The system sound library asked for a card that is not there: its own complaints stay off the terminal.
+TEST_F(SdlMixerTest, AMissingSoundCardIsOneLineOfOursAndNoneOfTheLibrarys) {
+    const char* oldCard = std::getenv("ALSA_CARD");
+    const std::optional<std::string> savedCard = oldCard ? std::optional<std::string>(oldCard) : std::nullopt;
+    ::setenv("ALSA_CARD", "vexmoor-no-such-card", 1);
+    UseDriver("alsa");
+    std::vector<std::string> lines;
+    Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    testing::internal::CaptureStderr();
+    bool device = false;
+    {
+        SdlMixer mixer;
+        device = mixer.hasDevice();
+    }
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    if (savedCard)
+        ::setenv("ALSA_CARD", savedCard->c_str(), 1);
+    else
+        ::unsetenv("ALSA_CARD");
+    if (device) GTEST_SKIP() << "this machine routes the sound library elsewhere and has a device";
+    EXPECT_EQ(stderrText.find("ALSA lib"), std::string::npos) << stderrText;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
 }
 
 }  // namespace

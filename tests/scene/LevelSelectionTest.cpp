@@ -6,7 +6,9 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/campaign/ChapterManager.h"
 #include "game/campaign/Level.h"
@@ -248,6 +250,50 @@ TEST(LevelList, EachEntryShowsItsLockItsPictureAndItsStars) {
     EXPECT_EQ(m.scene(), "TankScene");
     EXPECT_EQ(MasterTracker::LevelNumber, 2);
     EXPECT_TRUE(MasterTracker::instance->LoadedFromLevelSelection);
+}
+
+// The stage-select page: tiles, arrows, page dots, title, Play and the close button each have a place of
+// their own on the screen, whatever its shape.
+TEST(LevelGrid, NothingOnThePageOverlapsAtAnyScreenShape) {
+    struct Shape {
+        const char* name;
+        engine::Vector2Int pixels;
+    };
+    for (const Shape& shape :
+         {Shape{"16:9", {1920, 1080}}, Shape{"4:3", {1440, 1080}}, Shape{"21:9", {2520, 1080}}}) {
+        SCOPED_TRACE(shape.name);
+        MenuFixture m(Returning, false, true, std::make_unique<engine::HeadlessPlatform>(shape.pixels));
+        ASSERT_TRUE(m.Tap("LevelsButton"));
+        m.t().Seconds(1);
+        m.t().engine().Render();  // lays the canvas out at this size
+        std::vector<std::string> names = {"PreviousPageButton", "NextPageButton", "ChapterPlayButton",
+                                          "LevelsCloseButton", "LevelSelectionTitle"};
+        for (int i = 0; i < LevelSelectionMenuScript::kButtonsPerPage; ++i)
+            names.push_back("LevelButton_" + std::to_string(i));
+        auto* grid = m.Find("LevelSelectionPanel")->GetComponent<LevelSelectionMenuScript>();
+        ASSERT_NE(grid, nullptr);
+        for (std::size_t i = 0; i < grid->PageIndicator.size(); ++i) {
+            names.push_back("PageIndicator_" + std::to_string(i));
+            const auto sprite = grid->PageIndicator[i]->sprite();
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_NE(sprite->name.find("page_dot"), std::string::npos) << "a dot, not " << sprite->name;
+        }
+        std::vector<engine::Rect> boxes;
+        for (const std::string& name : names) {
+            engine::GameObject* go = m.Find(name);
+            ASSERT_TRUE(go && go->activeInHierarchy()) << name;
+            const engine::Rect r = go->GetComponent<engine::RectTransform>()->screenRect();
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= shape.pixels.x && r.yMax() <= shape.pixels.y)
+                << name << " leaves the screen";
+            boxes.push_back(r);
+        }
+        for (std::size_t a = 0; a < boxes.size(); ++a)
+            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                const engine::Rect &p = boxes[a], &q = boxes[b];
+                const bool overlap = p.x < q.xMax() && q.x < p.xMax() && p.y < q.yMax() && q.y < p.yMax();
+                EXPECT_FALSE(overlap) << names[a] << " and " << names[b];
+            }
+    }
 }
 
 }  // namespace

@@ -21,10 +21,12 @@ namespace vexmoor::test {
 // empty stand-ins, registered only when asked for.
 class MenuFixture {
 public:
-    explicit MenuFixture(std::function<void()> prepare = {}, bool withLobby = false, bool fakeDevice = true) {
+    explicit MenuFixture(std::function<void()> prepare = {}, bool withLobby = false, bool fakeDevice = true,
+                         std::unique_ptr<engine::Platform> platform = nullptr) {
         DataFixture::RestartProcess();
         if (fakeDevice) device_ = std::make_unique<engine::FakeDevice>();
-        engine_ = std::make_unique<TestEngine>();
+        engine_ = std::make_unique<TestEngine>(std::function<void(engine::Scene&)>{}, 1, false,
+                                               std::move(platform));
         if (prepare) prepare();
         RegisterServicePrefabs(engine_->engine().prefabs());
         auto& scenes = engine_->engine().scenes();

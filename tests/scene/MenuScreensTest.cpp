@@ -253,7 +253,7 @@ TEST(MenuButtons, AfterAProgressResetPlayOffersTheControlsTutorial) {
     EXPECT_FALSE(PlayerProfile::FirstTimeUser());
 }
 
-TEST(MenuBackKey, ClosesTheTopmostPanelAndQuitsFromTheBareMenu) {
+TEST(MenuBackKey, ClosesTheTopmostPanelAndQuitsFromTheBareMenuAfterAsking) {
     MenuFixture m(Returning);
     for (const char* opener : {"SettingsButton", "LevelsButton", "DailyButton"}) {
         SCOPED_TRACE(opener);
@@ -281,6 +281,9 @@ TEST(MenuBackKey, ClosesTheTopmostPanelAndQuitsFromTheBareMenu) {
     EXPECT_FALSE(m.Shown("LevelSelectionPanel"));
     EXPECT_FALSE(engine::Application::isQuitting());
     m.Back();
+    EXPECT_TRUE(m.Shown("QuitPrompt")) << "a desktop asks first";
+    EXPECT_FALSE(engine::Application::isQuitting());
+    m.Back();
     EXPECT_TRUE(engine::Application::isQuitting());
 }
 
@@ -297,6 +300,9 @@ TEST(MenuBackKey, TheClassicScreensCloseTooAndTheirMenuQuits) {
         m.Back();
         EXPECT_FALSE(m.Shown(screen));
     }
+    EXPECT_FALSE(engine::Application::isQuitting());
+    m.Back();
+    EXPECT_TRUE(m.Shown("QuitPrompt"));
     EXPECT_FALSE(engine::Application::isQuitting());
     m.Back();
     EXPECT_TRUE(engine::Application::isQuitting());

@@ -5,6 +5,8 @@
 
 #include "UITestKit.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
@@ -181,12 +183,14 @@ protected:
         e.text = s;
         ui.t.engine().Inject(e);
     }
-    void Key(KeyCode k) {
+    void Key(KeyCode k, bool command = false) {
         InputEvent e{};
         e.type = InputEvent::Type::KeyDown;
         e.key = k;
+        e.command = command;
         ui.t.engine().Inject(e);
     }
+    bool typingOn() { return ui.t.engine().platform().isTextInputActive(); }
 
     UIFixture ui;
     InputField& field;
@@ -226,6 +230,123 @@ TEST_F(TypingInto, IntegerFieldsAndTheCharacterLimitFilterWhatIsTyped) {
     EXPECT_EQ(field.text(), "9876");
     ui.Tap(ui.At({0, 400}));  // a press elsewhere ends the edit too
     EXPECT_EQ(ended, std::vector<std::string>{"9876"});
+}
+
+TEST_F(TypingInto, TheCaretMovesAndTextGoesInAndOutWhereItIs) {
+    struct Case {
+        const char* name;
+        std::vector<KeyCode> keys;
+        const char* typed;
+        const char* text;
+        int caret;
+    };
+    const Case cases[] = {
+        {"typed at the end", {}, "X", "añbcX", 5},
+        {"Left twice, then typed", {KeyCode::Left, KeyCode::Left}, "X", "añXbc", 3},
+        {"Home, then typed", {KeyCode::Home}, "X", "Xañbc", 1},
+        {"Left stops at the start", {KeyCode::Home, KeyCode::Left}, "", "añbc", 0},
+        {"Right stops at the end", {KeyCode::Right}, "", "añbc", 4},
+        {"Backspace after a two-byte character",
+         {KeyCode::Left, KeyCode::Left, KeyCode::Backspace},
+         "",
+         "abc",
+         1},
+        {"Delete before a two-byte character",
+         {KeyCode::Home, KeyCode::Right, KeyCode::Delete},
+         "",
+         "abc",
+         1},
+        {"Backspace at the start does nothing", {KeyCode::Home, KeyCode::Backspace}, "", "añbc", 0},
+        {"Delete at the end does nothing", {KeyCode::End, KeyCode::Delete}, "", "añbc", 4},
+    };
+    for (const Case& c : cases) {
+        field.SetText("añbc");
+        ui.Tap(ui.At({}));
+        for (KeyCode k : c.keys)
+            Key(k);
+        if (*c.typed) Type(c.typed);
+        ui.t.Frame();
+        EXPECT_EQ(field.text(), c.text) << c.name;
+        EXPECT_EQ(field.caretPosition(), c.caret) << c.name;
+        ui.Tap(ui.At({0, 400}));
+    }
+}
+
+TEST_F(TypingInto, TypingIsOnOnlyWhileTheFieldHasFocusAndTheCaretBlinksThen) {
+    EXPECT_FALSE(typingOn());
+    ui.Tap(ui.At({}));
+    EXPECT_TRUE(typingOn()) << "a phone shows its keyboard now";
+    ui.t.Frame();
+    EXPECT_EQ(field.textComponent->caretIndex, 0);
+    ui.t.Seconds(InputField::kCaretBlinkSeconds + 0.1);
+    EXPECT_EQ(field.textComponent->caretIndex, -1) << "blinked off";
+    Type("ab");
+    ui.t.Frame();
+    EXPECT_EQ(field.textComponent->caretIndex, 2) << "a key shows the caret again at once";
+    field.gameObject().SetActive(false);
+    EXPECT_FALSE(typingOn()) << "hiding the field ends the edit";
+    field.gameObject().SetActive(true);
+    ui.t.Frame();
+    EXPECT_EQ(field.textComponent->caretIndex, -1);
+}
+
+TEST_F(TypingInto, PasteGoesInAtTheCaretAsOneLineWithinTheLimit) {
+    field.characterLimit = 8;
+    ui.t.engine().platform().SetClipboardText("b\nc\td é-long tail");
+    ui.Tap(ui.At({}));
+    Type("a]");
+    Key(KeyCode::Left);
+    Key(KeyCode::V);  // without Ctrl it is only a key
+    Key(KeyCode::V, true);
+    ui.t.Frame();
+    EXPECT_EQ(field.text(), "abcd é-]");
+    EXPECT_EQ(field.caretPosition(), 7);
+}
+
+TEST_F(TypingInto, AnInputMethodsUnfinishedTextShowsAtTheCaretUntilItCommits) {
+    field.SetText("ab");
+    ui.Tap(ui.At({}));
+    Key(KeyCode::Left);
+    InputEvent editing{};
+    editing.type = InputEvent::Type::TextEditing;
+    editing.text = "にほ";
+    ui.t.engine().Inject(editing);
+    ui.t.Frame();
+    EXPECT_EQ(field.text(), "ab") << "nothing is typed yet";
+    EXPECT_EQ(field.textComponent->text, "aにほb");
+    Type("日本");
+    ui.t.Frame();
+    EXPECT_EQ(field.text(), "a日本b");
+    EXPECT_EQ(field.textComponent->text, "a日本b");
+    EXPECT_EQ(field.caretPosition(), 3);
+}
+
+TEST_F(TypingInto, EscapeAndTheBackKeyCancelTheEditAndAreNotSeenAsTheBackKey) {
+    for (InputEvent::Type back : {InputEvent::Type::KeyDown, InputEvent::Type::Back}) {
+        field.SetText("old");
+        ended.clear();
+        ui.Tap(ui.At({}));
+        Type("er");
+        InputEvent e{};
+        e.type = back;
+        e.key = KeyCode::Escape;
+        ui.t.engine().Inject(e);
+        if (back == InputEvent::Type::KeyDown) {  // the desktop keyboard sends both
+            e.type = InputEvent::Type::Back;
+            ui.t.engine().Inject(e);
+        }
+        ui.t.Frame();
+        EXPECT_EQ(field.text(), "old");
+        EXPECT_FALSE(field.isFocused());
+        EXPECT_FALSE(typingOn());
+        EXPECT_TRUE(ended.empty()) << "a cancelled edit is not an ended one";
+        EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+        EXPECT_FALSE(EventSystem::current().backPressedThisFrame());
+        // With nothing focused, the back key is the back key again.
+        ui.t.engine().Inject(e);
+        ui.t.Frame();
+        EXPECT_TRUE(EventSystem::current().backPressedThisFrame());
+    }
 }
 
 TEST(Dropdown, ClickOpensTheOptionsAndPickingOneSetsTheValue) {

@@ -81,7 +81,8 @@ std::string StageLayout(const CellCodes& cells, bool ring) {
 }  // namespace
 
 BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType,
-                             const std::function<void(TestEngine&)>& beforeLoad, bool developer) {
+                             const std::function<void(TestEngine&)>& beforeLoad, bool developer,
+                             std::unique_ptr<engine::Platform> platform) {
     ResetMatchHooks();
     StateManager::level_type = levelType;
     RecordFields fields;
@@ -96,7 +97,8 @@ BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int lev
                     DataFixture::ReadFile(std::string(VEXMOOR_SOURCE_DIR) + "/resources/Chapters.json"));
     MasterTracker::LevelNumber = level;
     StateManager::level_id = std::to_string(level);
-    engine_ = std::make_unique<TestEngine>(std::function<void(engine::Scene&)>{}, 1, developer);
+    engine_ = std::make_unique<TestEngine>(std::function<void(engine::Scene&)>{}, 1, developer,
+                                           std::move(platform));
     engine_->engine().scenes().Register(kTankSceneName, BuildTankScene);
     RegisterTankPrefabs(engine_->engine().prefabs());
     if (beforeLoad) beforeLoad(*engine_);

@@ -34,10 +34,12 @@ inline int LayoutIndexOf(engine::Vector2Int c) { return (11 - c.y) * 26 + (c.x +
 class BattleFixture {
 public:
     // `beforeLoad` runs on the new engine before the battle scene loads (co-op tests join a room there);
-    // `developer` runs it as with --dev.
+    // `developer` runs it as with --dev; `platform` replaces the headless backend (a window on SDL's dummy
+    // driver).
     explicit BattleFixture(const CellCodes& cells = {}, bool withEagleRing = true, int level = 1,
                            const char* levelType = "campaign",
-                           const std::function<void(TestEngine&)>& beforeLoad = {}, bool developer = false);
+                           const std::function<void(TestEngine&)>& beforeLoad = {}, bool developer = false,
+                           std::unique_ptr<engine::Platform> platform = nullptr);
     ~BattleFixture();
 
     TestEngine& t() { return *engine_; }

@@ -17,14 +17,16 @@ std::filesystem::path FreshDataDir() {
 }
 }  // namespace
 
-TestEngine::TestEngine(std::function<void(engine::Scene&)> build, std::uint64_t seed, bool developer)
+TestEngine::TestEngine(std::function<void(engine::Scene&)> build, std::uint64_t seed, bool developer,
+                       std::unique_ptr<engine::Platform> platform)
     : dataDir_(FreshDataDir()) {
     engine::EngineSettings settings;
     settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", dataDir_.string()};
     settings.seed = seed;
     settings.developer = developer;
     settings.renderEveryFrame = false;
-    engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessPlatform>(), settings);
+    engine_ = std::make_unique<engine::Engine>(
+        platform ? std::move(platform) : std::make_unique<engine::HeadlessPlatform>(), settings);
     engine_->scenes().Register(
         "Test", build ? std::move(build) : [](engine::Scene&) {});
     engine_->Boot();

@@ -14,9 +14,10 @@ namespace vexmoor::test {
 // test. Time moves only when the test steps it.
 class TestEngine {
 public:
-    // `developer`: run as with --dev.
+    // `developer`: run as with --dev. `platform`: another backend than the headless one (a window on SDL's
+    // display-less video driver).
     explicit TestEngine(std::function<void(engine::Scene&)> build = {}, std::uint64_t seed = 1,
-                        bool developer = false);
+                        bool developer = false, std::unique_ptr<engine::Platform> platform = nullptr);
     ~TestEngine();
 
     engine::Engine& engine() { return *engine_; }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/headless/SilentMixer.h"
+#include "engine/platform/sdl/QuietAudioLibrary.h"
 
 namespace engine {
 namespace {
@@ -52,20 +53,21 @@ float LengthOf(const Mix_Chunk& chunk) {
 }  // namespace
 
 SdlMixer::SdlMixer() : deviceOpen_(std::make_shared<bool>(false)) {
+    QuietSystemAudioLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Error("[Audio] no audio system ({}); the game runs silent", SDL_GetError());
+        Log::Warning("[Audio] no audio device ({}); the game runs silent", SDL_GetError());
+        fallback_ = CreateSilentMixer();
+        return;
+    }
+    // No device is said once, in one line; the decoder's warning only matters when there is sound to hear.
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) != 0) {
+        Log::Warning("[Audio] no audio device ({}); the game runs silent", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         fallback_ = CreateSilentMixer();
         return;
     }
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
         Log::Warning("[Audio] no OGG decoder ({}); only WAV clips will play", Mix_GetError());
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) != 0) {
-        Log::Error("[Audio] cannot open the audio device ({}); the game runs silent", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        fallback_ = CreateSilentMixer();
-        return;
-    }
     *deviceOpen_ = true;
     channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)));
     Mix_ReserveChannels(1);  // SDL_mixer itself never hands out the music channel

@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -23,16 +24,30 @@ InputEvent Event(InputEvent::Type type) {
 }  // namespace
 
 SdlPlatform::SdlPlatform(const SdlWindowOptions& options) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0)
+    // Audio is the mixer's to start: a machine without sound still gets its window.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(fmt::format("SDL_Init failed: {}", SDL_GetError()));
     name_ = SDL_GetPlatform();
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.size.x, options.size.y, SDL_WINDOW_RESIZABLE);
+    // High-density screens draw at their real pixel size: the renderer's output, not the window's points.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.size.x, options.size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::string error = SDL_GetError();
         SDL_Quit();
         throw std::runtime_error(fmt::format("SDL_CreateWindow failed: {}", error));
     }
+    if (!options.iconPath.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options.iconPath.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            Log::Warning("No window icon ({}): {}", options.iconPath, IMG_GetError());
+        }
+    }
+    // SDL starts with typing on; it stays off until a text field asks, so a phone keeps its keyboard hidden.
+    SDL_StopTextInput();
     renderer_ = CreateSdlWindowRenderer(window_);
     mixer_ = std::make_unique<SdlMixer>();
 }
@@ -58,10 +73,11 @@ void SdlPlatform::Translate(const SDL_Event& event, std::vector<InputEvent>& out
             out.push_back(Event(Type::Quit));
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            out.push_back(Event(Type::Paused));
+        case SDL_APP_DIDENTERBACKGROUND:
+            SetPauseReason(kBackground, true, out);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            out.push_back(Event(Type::Resumed));
+            SetPauseReason(kBackground, false, out);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -71,9 +87,23 @@ void SdlPlatform::Translate(const SDL_Event& event, std::vector<InputEvent>& out
             if (KeyCode key = KeyCodeFromName(SDL_GetKeyName(sym)); key != KeyCode::None) {
                 InputEvent e = Event(down ? Type::KeyDown : Type::KeyUp);
                 e.key = key;
+                e.command = (event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
                 out.push_back(e);
             }
             if (down && (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK)) out.push_back(Event(Type::Back));
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            InputEvent e = Event(Type::TextInput);
+            e.text = event.text.text;
+            out.push_back(e);
+            break;
+        }
+        case SDL_TEXTEDITING: {
+            InputEvent e = Event(Type::TextEditing);
+            e.text = event.edit.text;
+            e.cursor = event.edit.start;
+            out.push_back(e);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -111,13 +141,28 @@ void SdlPlatform::Translate(const SDL_Event& event, std::vector<InputEvent>& out
         }
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                // The game pauses while it is not in front: out of focus, minimised or hidden.
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     out.push_back(Event(Type::FocusLost));
-                    out.push_back(Event(Type::Paused));  // the game pauses while it is not in front
+                    SetPauseReason(kUnfocused, true, out);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     out.push_back(Event(Type::FocusGained));
-                    out.push_back(Event(Type::Resumed));
+                    SetPauseReason(kUnfocused, false, out);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetPauseReason(kMinimized, true, out);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    SetPauseReason(kMinimized, false, out);
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    SetPauseReason(kHidden, true, out);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    SetPauseReason(kHidden, false, out);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
                     InputEvent e = Event(Type::Resized);
@@ -132,6 +177,15 @@ void SdlPlatform::Translate(const SDL_Event& event, std::vector<InputEvent>& out
         default:
             break;
     }
+}
+
+void SdlPlatform::SetPauseReason(unsigned reason, bool on, std::vector<InputEvent>& out) {
+    const bool wasPaused = pauseReasons_ != 0;
+    pauseReasons_ = on ? pauseReasons_ | reason : pauseReasons_ & ~reason;
+    const bool paused = pauseReasons_ != 0;
+    // The app resumes only when every reason is gone: a window restored but still out of focus stays paused.
+    if (paused != wasPaused)
+        out.push_back(Event(paused ? InputEvent::Type::Paused : InputEvent::Type::Resumed));
 }
 
 Vector2Int SdlPlatform::OutputSize() const {
@@ -177,6 +231,27 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) == 0) return true;
     Log::Warning("OpenURL {} failed: {}", url, SDL_GetError());
     return false;
+}
+
+void SdlPlatform::StartTextInput() {
+    Platform::StartTextInput();
+    SDL_StartTextInput();
+}
+
+void SdlPlatform::StopTextInput() {
+    Platform::StopTextInput();
+    SDL_StopTextInput();
+}
+
+std::string SdlPlatform::ClipboardText() {
+    char* text = SDL_GetClipboardText();  // an empty string, never null, when there is none
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+void SdlPlatform::SetClipboardText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) Log::Warning("Cannot set the clipboard: {}", SDL_GetError());
 }
 
 std::string ExecutableDirectory() {

@@ -14,7 +14,8 @@ namespace engine {
 
 struct SdlWindowOptions {
     std::string title = "Vexmoor";
-    Vector2Int size{1280, 720};  // window pixels at start; the window is resizable
+    Vector2Int size{1280, 720};  // window points at start; the window is resizable
+    std::string iconPath;        // a PNG for the window's icon; none when empty or unreadable
 };
 
 // The desktop and Android backend: one SDL window with its renderer, the SDL mixer, the wall clock capped
@@ -38,18 +39,26 @@ public:
     void Present() override;
     std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) override;
     bool OpenURL(const std::string& url) override;
+    void StartTextInput() override;
+    void StopTextInput() override;
+    std::string ClipboardText() override;
+    void SetClipboardText(const std::string& text) override;
 
 private:
     void Translate(const SDL_Event& event, std::vector<InputEvent>& out);
     Vector2 WindowToOutput(float x, float y) const;
     int PointerForFinger(long long fingerId);
     Vector2Int OutputSize() const;
+    // Reasons the app is paused; Paused is sent when the first one comes, Resumed when the last one goes.
+    static constexpr unsigned kUnfocused = 1, kMinimized = 2, kHidden = 4, kBackground = 8;
+    void SetPauseReason(unsigned reason, bool on, std::vector<InputEvent>& out);
 
     std::string name_;
     SDL_Window* window_ = nullptr;  // destroyed in the destructor, after the renderer that draws into it
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<AudioMixer> mixer_;
     FramePacer pacer_;
+    unsigned pauseReasons_ = 0;
     std::map<long long, int> fingers_;  // SDL finger id → our pointer id (1, 2, ...; 0 is the mouse)
 };
 

@@ -1,0 +1,79 @@
+// The keys that pause a battle and the back key's last step on the main menu.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Time.h"
+#include "game/combat/Eagle.h"
+#include "game/match/GameManager.h"
+#include "game/progress/PlayerProfile.h"
+#include "scene/MenuFixture.h"
+#include "support/BattleFixture.h"
+
+namespace vexmoor {
+namespace {
+
+using engine::KeyCode;
+
+void Tap(test::BattleFixture& b, KeyCode key) {
+    b.Key(key, true);
+    b.t().Frame();
+    b.Key(key, false);
+    b.t().Frame();
+}
+
+TEST(PauseKeys, EscapeAndPOpenThePauseMenuAndResumeFromIt) {
+    test::BattleFixture b;
+    b.UntilPlayer();
+    GameManager& match = b.match();
+    for (KeyCode open : {KeyCode::Escape, KeyCode::P})
+        for (KeyCode resume : {KeyCode::Escape, KeyCode::P}) {
+            SCOPED_TRACE(std::string(engine::KeyCodeName(open)) + " then " +
+                         std::string(engine::KeyCodeName(resume)));
+            Tap(b, open);
+            EXPECT_TRUE(match.PauseMenuShowing());
+            EXPECT_EQ(engine::Time::timeScale, 0);
+            Tap(b, resume);
+            EXPECT_FALSE(match.PauseMenuShowing());
+            EXPECT_EQ(engine::Time::timeScale, 1);
+            EXPECT_TRUE(match.isGameOn);
+        }
+}
+
+TEST(PauseKeys, DoNothingOnTheEndScreen) {
+    test::BattleFixture b;
+    b.UntilPlayer();
+    GameManager& match = b.match();
+    for (int offer = 0; offer < 5; ++offer) {  // every revive offer declined: the stage ends
+        Eagle::instance->SetDestroyed(true);
+        match.LevelCompleted(false);
+        b.t().Seconds(11);
+    }
+    ASSERT_TRUE(match.StageResult);
+    for (KeyCode key : {KeyCode::Escape, KeyCode::P}) {
+        Tap(b, key);
+        EXPECT_FALSE(match.PauseMenuShowing()) << engine::KeyCodeName(key);
+    }
+}
+
+void Returning() {
+    PlayerProfile::FirstTimeUser(false);
+    PlayerProfile::NonFirsttimeUser(true);
+}
+
+TEST(QuitPrompt, OnADesktopBackAsksFirstAndASecondBackQuits) {
+    test::MenuFixture m(Returning);
+    m.Back();
+    EXPECT_TRUE(m.Shown("QuitPrompt"));
+    EXPECT_FALSE(engine::Application::isQuitting());
+    m.Tap("QuitNoButton");
+    EXPECT_FALSE(m.Shown("QuitPrompt"));
+    EXPECT_FALSE(engine::Application::isQuitting());
+    m.Tap("QuitButton");  // the button asks too
+    EXPECT_TRUE(m.Shown("QuitPrompt"));
+    m.Tap("QuitYesButton");
+    EXPECT_TRUE(engine::Application::isQuitting());
+}
+}  // namespace
+}  // namespace vexmoor

@@ -1,0 +1,167 @@
+// Every text of the scenes' UI against what is drawn behind it, in each screen a player meets: a contrast of
+// at least 4.5:1, the WCAG figure for body text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Objects.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/CanvasElements.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/match/GameManager.h"
+#include "game/progress/PlayerProfile.h"
+#include "game/screens/ReviewedPopupScript.h"
+#include "scene/MenuFixture.h"
+#include "support/BattleFixture.h"
+#include "support/StageFlow.h"
+
+namespace vexmoor {
+namespace {
+
+using engine::Color;
+
+constexpr double kMinimumContrast = 4.5;
+
+double Linear(float c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double Luminance(Color c) { return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b); }
+double Contrast(Color a, Color b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+Color Over(Color top, Color under) {
+    auto mix = [&](float t, float u) { return t * top.a + u * (1 - top.a); };
+    return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 1};
+}
+
+Color CameraBackground() {
+    for (engine::Camera* camera : engine::FindObjectsOfType<engine::Camera>())
+        return camera->backgroundColor;
+    return Color::black();
+}
+
+// The colour most of the text's box shows once everything drawn before the text is drawn: the face of a
+// button, the panel, the dimmed screen. The most common colour, so a border or an icon beside the text
+// does not count.
+Color BehindText(engine::Renderer& renderer, const std::vector<engine::CanvasElement>& elements,
+                 std::size_t textIndex, Color clear) {
+    const engine::Text& text = *static_cast<engine::Text*>(elements[textIndex].graphic);
+    const engine::Rect box = text.rectTransform()->screenRect();
+    const engine::Vector2Int size = renderer.outputSize();
+    const int x0 = std::clamp(static_cast<int>(box.x), 0, size.x),
+              y0 = std::clamp(static_cast<int>(box.y), 0, size.y);
+    const int x1 = std::clamp(static_cast<int>(box.xMax()), 0, size.x),
+              y1 = std::clamp(static_cast<int>(box.yMax()), 0, size.y);
+    renderer.SetClip(engine::RectInt{x0, y0, x1 - x0, y1 - y0});
+    renderer.Clear(clear);
+    for (std::size_t i = 0; i < textIndex; ++i)
+        if (dynamic_cast<engine::Image*>(elements[i].graphic))
+            elements[i].graphic->Draw(renderer, elements[i].alpha);
+    renderer.SetClip(std::nullopt);
+    const std::vector<std::uint8_t> rgba = renderer.ReadPixels();
+    std::map<std::uint32_t, int> counts;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * size.x + x) * 4;
+            ++counts[rgba[at] << 16 | rgba[at + 1] << 8 | rgba[at + 2]];
+        }
+    if (counts.empty()) return clear;
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return {(most->first >> 16 & 0xff) / 255.0f, (most->first >> 8 & 0xff) / 255.0f,
+            (most->first & 0xff) / 255.0f, 1};
+}
+
+// Every visible text of the loaded scenes whose contrast is too low, as "name 'text' 2.1:1".
+std::vector<std::string> LowContrastTexts(engine::Engine& engine) {
+    engine.Render();  // lays the canvases out at the renderer's size
+    engine::Renderer& renderer = engine.platform().renderer();
+    const auto elements = engine::CollectCanvasElements(engine.scenes().loaded());
+    const Color clear = CameraBackground();
+    std::vector<std::string> low;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const auto* text = dynamic_cast<const engine::Text*>(elements[i].graphic);
+        if (!text || text->text.empty() || elements[i].alpha < 1 || text->color.a <= 0) continue;
+        const Color behind = BehindText(renderer, elements, i, clear);
+        const double ratio = Contrast(Over(text->color, behind), behind);
+        if (ratio < kMinimumContrast)
+            low.push_back(text->gameObject().name() + " '" + text->text + "' " + std::to_string(ratio) +
+                          ":1");
+    }
+    return low;
+}
+
+#define EXPECT_READABLE(engine, where) \
+    EXPECT_EQ(LowContrastTexts(engine), std::vector<std::string>{}) << (where)
+
+void Returning() {
+    PlayerProfile::FirstTimeUser(false);
+    PlayerProfile::NonFirsttimeUser(true);
+}
+
+TEST(UIContrast, EveryMenuScreen) {
+    for (const char* variant : {"panels", "classic"}) {
+        test::MenuFixture m([variant] {
+            Returning();
+            std::ofstream(engine::Application::persistentDataPath() + "/GameSettings.json")
+                << R"({"menu_variant": ")" << variant << R"("})";
+        });
+        EXPECT_READABLE(m.t().engine(), std::string(variant) + " menu");
+        const std::vector<std::pair<const char*, const char*>> screens =
+            variant == std::string("panels")
+                ? std::vector<std::pair<const char*, const char*>>{{"SettingsButton", "SettingsCloseButton"},
+                                                                   {"LevelsButton", nullptr},
+                                                                   {"DailyButton", nullptr},
+                                                                   {"QuitButton", "QuitNoButton"}}
+                : std::vector<std::pair<const char*, const char*>>{{"m_SettingsButton", nullptr},
+                                                                   {"m_PlayButton", nullptr},
+                                                                   {"m_DailyLevelButton", nullptr},
+                                                                   {"QuitButton", "QuitNoButton"}};
+        for (const auto& [open, close] : screens) {
+            ASSERT_TRUE(m.Tap(open)) << variant << " " << open;
+            m.t().Seconds(1);
+            EXPECT_READABLE(m.t().engine(), std::string(variant) + " " + open);
+            if (close) {
+                m.Tap(close);
+            } else {
+                m.Back();
+            }
+            m.t().Seconds(1);
+        }
+    }
+}
+
+TEST(UIContrast, EveryBattleScreen) {
+    test::BattleFixture b;
+    b.UntilPlayer();
+    GameManager& match = b.match();
+    EXPECT_READABLE(b.t().engine(), "battle HUD");
+    match.PauseButton();
+    b.t().Frame();
+    EXPECT_READABLE(b.t().engine(), "pause menu");
+    match.ResumeButton();
+    for (int coins : {5000, 0}) {  // an offer the player can take, and one out of reach
+        PlayerProfile::PlayerCoins(coins);
+        match.reviewedPopupScript->ShowReviewedPopup();
+        b.t().Frame();
+        EXPECT_READABLE(b.t().engine(), "revive offer with " + std::to_string(coins) + " coins");
+        match.reviewedPopupScript->Hide();
+    }
+    match.LevelCompleted(false);
+    match.reviewedPopupScript->CancelButtonTap();
+    b.t().Seconds(2);
+    EXPECT_READABLE(b.t().engine(), "end screen");
+}
+
+}  // namespace
+}  // namespace vexmoor
