@@ -79,6 +79,27 @@ void ScrollRect::SetNormalizedPosition(Vector2 position) {
     onValueChanged.Invoke(normalizedPosition());
 }
 
+void ScrollRect::CenterOn(const RectTransform& target) {
+    const RectTransform* view = viewportOrSelf();
+    if (!view || !content) return;
+    Affine2D toView = view->localToCanvas().Inverse();
+    Vector2 lo{}, hi{};
+    bool first = true;
+    for (Vector2 corner : target.GetCanvasCorners()) {
+        Vector2 p = toView.Apply(corner);
+        lo = first ? p : Vector2{std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = first ? p : Vector2{std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        first = false;
+    }
+    const Rect r = view->rect();
+    Vector2 shift;
+    if (horizontal) shift.x = (r.x + r.width / 2) - (lo.x + hi.x) / 2;
+    if (vertical) shift.y = (r.y + r.height / 2) - (lo.y + hi.y) / 2;
+    MoveContent(shift);
+    Clamp();
+    onValueChanged.Invoke(normalizedPosition());
+}
+
 void ScrollRect::OnBeginDrag(const PointerEventData& data) {
     if (dragPointer_) return;  // one finger scrolls at a time
     const RectTransform* view = viewportOrSelf();

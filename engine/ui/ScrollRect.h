@@ -32,6 +32,9 @@ public:
     float verticalNormalizedPosition() const { return normalizedPosition().y; }
     void SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, normalizedPosition().y}); }
     void SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({normalizedPosition().x, y}); }
+    // Scrolls so that `target` (a rectangle inside the content) sits in the middle of the viewport along
+    // each scrolling axis, as far as the content reaches: near an end the content rests against it.
+    void CenterOn(const RectTransform& target);
 
     void OnBeginDrag(const PointerEventData& data) override;
     void OnDrag(const PointerEventData& data) override;

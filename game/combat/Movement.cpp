@@ -79,6 +79,7 @@ void Movement::LookAtDirection(TargetDirection direction) {
 }
 
 engine::Routine Movement::Move(float movementPos, TargetDirection direction) {
+    ForgetStep();
     isMoving = true;
     Vector3 p = transform().position();
     transform().SetPosition({Snap(p.x), Snap(p.y), 0});
@@ -94,6 +95,8 @@ engine::Routine Movement::Move(float movementPos, TargetDirection direction) {
         co_return;
     }
     const float sensitivity = static_cast<float>(MovementSensitivity);
+    stepFrom_ = transform().position();
+    stepTo_ = Vector3{stepFrom_->x + horizontal, stepFrom_->y + vertical, 0};
     while (progress < std::abs(movementPos)) {
         const float dt = engine::Time::deltaTime();
         progress = std::clamp(progress + dt * static_cast<float>(iSpeed) * sensitivity, 0.0f, sensitivity);
@@ -104,7 +107,66 @@ engine::Routine Movement::Move(float movementPos, TargetDirection direction) {
         transform().SetPosition(next);
         co_await engine::WaitForFixedUpdate{};
     }
+    ForgetStep();
     isMoving = false;
+}
+
+engine::Routine Movement::FinishStep() {
+    if (!stepTo_) co_return;
+    isMoving = true;
+    // It moves in physics steps, as a step does, whatever called it.
+    co_await engine::WaitForFixedUpdate{};
+    if (!stepTo_) co_return;
+    const Vector3 ahead = *stepTo_;
+    const Vector3 back = stepFrom_.value_or(ahead);
+    // Ahead when it is free; else back where the tank stood; with tanks in both ways, whichever has no
+    // wall (a tank beside another is better than a tank inside steel or off the field).
+    Vector3 to = ahead;
+    if (!VertexIsClear(ahead, true) && (VertexIsClear(back, true) || !VertexIsClear(ahead, false))) to = back;
+    // Cut short again on the way, the tank still heads here.
+    stepFrom_ = to == ahead ? back : ahead;
+    stepTo_ = to;
+    const float speedNow = static_cast<float>(StepSpeed() * MovementSensitivity);
+    for (;;) {
+        const Vector3 p = transform().position();
+        const float dx = to.x - p.x, dy = to.y - p.y;
+        const float left = std::sqrt(dx * dx + dy * dy);
+        const float advance = engine::Time::deltaTime() * speedNow;
+        if (left <= advance) break;
+        transform().SetPosition({p.x + dx / left * advance, p.y + dy / left * advance, 0});
+        co_await engine::WaitForFixedUpdate{};
+    }
+    transform().SetPosition(to);
+    co_await engine::WaitForFixedUpdate{};
+    ForgetStep();
+    isMoving = false;
+}
+
+bool Movement::VertexIsClear(Vector3 vertex, bool countTanks) const {
+    const MapGenerator* map = MapGenerator::instance.get();
+    const GameManager* match = GameManager::instance.get();
+    for (Vector2Int cell : Footprint(vertex)) {
+        if (cell.x < MapGenerator::kFieldMin || cell.x > MapGenerator::kFieldMax ||
+            cell.y < MapGenerator::kFieldMin || cell.y > MapGenerator::kFieldMax)
+            return false;
+        if (map) {
+            for (const auto& layer : {std::pair{&map->BrickTilemap, &map->BrickTile},
+                                      std::pair{&map->SteelTilemap, &map->SteelTile},
+                                      std::pair{&map->WaterTilemap, &map->WaterTile},
+                                      std::pair{&map->BoundaryTilemap, &map->BoundaryTile}})
+                if (Holds(*layer.first, *layer.second, cell)) return false;
+            for (Vector2Int eagle : map->EaglePosition)
+                if (eagle == cell) return false;
+        }
+        if (!countTanks || !match) continue;
+        for (const auto& tank : match->ActiveTanks) {
+            const engine::GameObject* other = tank.get();
+            if (!other || other == &gameObject() || other->isDestroying()) continue;
+            for (Vector2Int c : Footprint(other->transform().position()))
+                if (c == cell) return false;
+        }
+    }
+    return true;
 }
 
 bool Movement::IsNextPositionEmpty(bool IsPlayer, const engine::GameObject& CurrentTankObject,

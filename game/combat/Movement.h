@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -39,6 +40,15 @@ public:
     void LookAtDirection(TargetDirection direction);
     // One step of `movementPos` cells (signed, along the direction's axis); resumes every physics step.
     virtual engine::Routine Move(float movementPos, TargetDirection direction);
+    // A step whose routine was stopped between its two vertices (a freeze stops a tank's routines).
+    bool StepCutShort() const { return stepTo_.has_value(); }
+    // Ends a step that was cut short: on to the vertex it was heading for, or back to the one it left when
+    // something now stands in the way. It never passes a blocking tile or the border; resumes every
+    // physics step at the step's speed.
+    engine::Routine FinishStep();
+    // Whether a tank standing on `vertex` would cover only open cells of the field: no brick, steel, water
+    // or boundary, no part of the Eagle and, with `countTanks`, no other tank on the field.
+    bool VertexIsClear(engine::Vector3 vertex, bool countTanks) const;
     bool IsNextPositionEmpty(bool IsPlayer, const engine::GameObject& CurrentTankObject,
                              TargetDirection TargetDirection);
 
@@ -50,6 +60,12 @@ public:
 protected:
     // The player's grass flag, kept by the test when the player's control code asks.
     virtual void SetInGrass(bool /*inGrass*/) {}
+    // The step under way is forgotten: the tank was put somewhere else.
+    void ForgetStep() { stepFrom_.reset(), stepTo_.reset(); }
+
+private:
+    // The vertices of the step under way, from its start until it lands.
+    std::optional<engine::Vector3> stepFrom_, stepTo_;
 };
 
 }  // namespace vexmoor

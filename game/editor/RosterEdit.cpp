@@ -43,6 +43,12 @@ std::optional<std::string> SpawnOrderProblem(std::string_view order, const Edito
     return std::nullopt;
 }
 
+std::optional<std::string> StageIdProblem(std::string_view id) {
+    if (id.find_first_not_of(" \t") == std::string_view::npos)
+        return "Level ID: type the stage's id to save it";
+    return std::nullopt;
+}
+
 std::string LayoutString(const std::vector<int>& codes) {
     std::string text;
     for (std::size_t i = 0; i < codes.size(); ++i) {

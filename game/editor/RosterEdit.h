@@ -26,6 +26,10 @@ struct EditedStage {
 // otherwise queue groups of a kind the stage never sends.
 std::optional<std::string> SpawnOrderProblem(std::string_view order, const EditorCounts& counts);
 
+// Why a stage cannot be saved under this id, as a line for the screen; nullopt when it can. A record
+// without an id (or with only blanks) could never be found again by the game or the editor.
+std::optional<std::string> StageIdProblem(std::string_view id);
+
 // The layout codes joined with "," and no trailing separator.
 std::string LayoutString(const std::vector<int>& codes);
 

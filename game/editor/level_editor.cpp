@@ -159,8 +159,11 @@ bool level_editor::SaveLevel() {
         stage.counts[k] = tanksObjectsText[k] ? tanksObjectsText[k]->text : kStartCount;
     stage.levelType = levelType;
 
-    // A spawn order the director could not follow is refused before anything is written.
-    if (auto problem = SpawnOrderProblem(stage.order, stage.counts)) {
+    // A stage without an id, or with a spawn order the director could not follow, is refused before
+    // anything is written.
+    std::optional<std::string> problem = StageIdProblem(stage.id);
+    if (!problem) problem = SpawnOrderProblem(stage.order, stage.counts);
+    if (problem) {
         ShowError(*problem);
         ShowStatus("Not saved");
         return false;

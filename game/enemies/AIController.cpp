@@ -62,10 +62,12 @@ void AIController::Awake() {
         }
         return list;
     };
-    GameManager::director.ResetSpawnPoints = [] {
-        if (AIController* d = instance.get())
-            for (const auto& point : d->EnemySpawnPoints)
-                if (auto* spawner = point ? point->GetComponent<Spawner>() : nullptr) spawner->SpawnNewTank();
+    GameManager::director.CancelPendingSpawns = [] {
+        AIController* d = instance.get();
+        if (!d) return;
+        d->StopInvokeSpawnEnemy();
+        for (const auto& point : d->EnemySpawnPoints)
+            if (auto* spawner = point ? point->GetComponent<Spawner>() : nullptr) spawner->SpawnNewTank();
     };
     Spawner::SpawnEnemy = [](Spawner& spawner) {
         if (AIController* d = instance.get()) d->Spawn(spawner.tanks);

@@ -249,6 +249,9 @@ void EnemyAI::ToUnfreezeTank() {
     Freezing = false;
     isMoving = false;
     DropShield();
+    // A freeze between two vertices left the step half done: it ends before the tank decides again, so
+    // no step ever starts off a vertex.
+    if (StepCutShort()) step_ = StartCoroutine(FinishStep());
 }
 
 std::array<engine::Vector2Int, 4> EnemyAI::GetEnemyTankLocation() const {
@@ -257,6 +260,7 @@ std::array<engine::Vector2Int, 4> EnemyAI::GetEnemyTankLocation() const {
 
 void EnemyAI::MoveToDirectionByRPC(TargetDirection SelectedDirection, engine::Vector3 position,
                                    float rotationZ) {
+    ForgetStep();  // the owner's pose stands
     transform().SetPosition(position);
     transform().SetRotationZ(rotationZ);
     // The owner's decision is applied as it stands, not sent back.
@@ -268,6 +272,7 @@ void EnemyAI::MoveToDirectionByRPC(TargetDirection SelectedDirection, engine::Ve
 }
 
 void EnemyAI::AIFireByRPC(engine::Vector3 position, float rotationZ) {
+    ForgetStep();
     transform().SetPosition(position);
     transform().SetRotationZ(rotationZ);
     if (WeaponControllerRef) WeaponControllerRef->Fire();

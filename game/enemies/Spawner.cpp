@@ -81,6 +81,8 @@ bool Spawner::isSpawnPointLocationEmpty() {
 }
 
 void Spawner::SpawnNewTank() {
+    // The animation is over, so the tank it would make is not made later either.
+    CancelInvoke(&Spawner::StartSpawning);
     animating_ = false;
     if (auto* animator = GetComponent<engine::Animator>()) animator->SetBool(kSpawningFlag, false);
 }

@@ -32,7 +32,7 @@ public:
     void Update() override;
 
     void StartSpawning();
-    void SpawnNewTank();
+    void SpawnNewTank();  // the animation ends: "Spawning" off, and no tank comes of it any more
     // True when no player's tank and no enemy tank on the field covers a cell of SpawnPointLocation.
     bool isSpawnPointLocationEmpty();
 

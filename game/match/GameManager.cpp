@@ -15,8 +15,10 @@
 #include "game/battlefield/MapGenerator.h"
 #include "game/brenlo/MessageBroker.h"
 #include "game/campaign/ChapterManager.h"
+#include "game/combat/Eagle.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/enemies/EnemyKinds.h"
+#include "game/enemies/Spawner.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
@@ -92,8 +94,13 @@ void GameManager::BeginGame() {
         SetActive(panel, live);
     SetActive(m_PlayerInfoPanel, !live);
     std::string levelID = std::to_string(MasterTracker::LevelNumber);
-    if (director.ResetSpawnPoints) director.ResetSpawnPoints();
-    SetFlag(PlayerSpawnPoint, kSpawningFlag, false);
+    // A restart can come while the stage before still has a tank on its way in, an enemy's or the
+    // player's: neither may land in this stage.
+    if (director.CancelPendingSpawns) director.CancelPendingSpawns();
+    if (auto* spawner = PlayerSpawnPoint ? PlayerSpawnPoint->GetComponent<Spawner>() : nullptr)
+        spawner->SpawnNewTank();
+    else
+        SetFlag(PlayerSpawnPoint, kSpawningFlag, false);
 
     StageStart = true;
     isGameOn = true;
@@ -144,7 +151,7 @@ void GameManager::BeginGame() {
         CurrentLevelScore = 0;
         built = map && map->MapGeneration(std::to_string(CurrentLevel));
     } else {
-        CurrentLevelScore = MasterTracker::PlayerScore;
+        GetCurrentLevelScore();  // the score carried in plus the kills counted so far
         try {
             CurrentLevel = std::stoi(levelID);
         } catch (const std::exception&) {
@@ -170,11 +177,18 @@ void GameManager::BeginGame() {
         return;
     }
 
+    // The pause menu shows the stage score the match keeps, from the first frame of the stage.
+    SetText(PauseMenuScore, OverAllScore());
     SetText(PlayerCoinText, std::to_string(PlayerProfile::PlayerCoins()));
     if (LevelEnd* screen = LevelEnd::instance.get())
         for (const auto& row : screen->EnemyTankScore)
             if (row) row->ResetScoreCard();
-    SetFlag(EagleObjRef, kEagleDestroyedFlag, false);
+    // Every stage starts with a whole base that shells can hit: the flag its hits test, its picture and
+    // its animator together.
+    if (auto* base = EagleObjRef ? EagleObjRef->GetComponent<Eagle>() : nullptr)
+        base->SetDestroyed(false);
+    else
+        SetFlag(EagleObjRef, kEagleDestroyedFlag, false);
     SetFlag(Gate, kGateOpenFlag, false);
     if (Gate)
         if (auto* trigger = Gate->GetComponent<engine::Collider2D>()) trigger->SetEnabled(false);

@@ -55,7 +55,8 @@ public:
         std::function<TankReserve()> RemainingTanks;
         std::function<void()> InitalizeEnemy;
         std::function<std::vector<engine::Ref<engine::GameObject>>()> EnemiesInScene;
-        std::function<void()> ResetSpawnPoints;  // "Spawning" false on every enemy spawn point
+        // The stage before's spawns are off: no more ticks, and no spawn point still animating makes a tank.
+        std::function<void()> CancelPendingSpawns;
         std::function<void(engine::GameObject&)> RetargetHunter;  // point a hunter at PlayerRef[0]
         std::function<TankReserve()> DestroyedTanks;  // the director's destroyed counters, per kind
     };
@@ -171,15 +172,24 @@ public:
     // what it earned and goes straight on to the next level of the chapter.
     void LevelCompleted(bool cleared);
     void RPC_LevelCompleted(bool cleared);
+    // The revive offer was declined or ran out: the stage is lost, once.
+    void ReviveDeclined();
+    bool ReviveOfferShowing() const;
     void Revive();
     void Restart();
     void RestartButton();
     void NextButton();
     void RPC_RestartButton();
     void RPC_NextButton();
+    // The player drove a cleared map of the day through the gate: the stage is over and won, and the end
+    // screen shows it with the day's reward.
+    void DailyMapWon();
     void RestartButtonOnDailycompletion();
     void PauseGame();
     void UnPauseGame();
+    // The pause menu opens only over a running stage: not over the revive offer, an end screen or the
+    // checkpoint shop. Every way of opening it goes through PauseButton.
+    bool PauseMenuMayOpen() const;
     void PauseButton();   // the HUD's pause: the overlay with the pause menu
     void ResumeButton();  // the pause menu's resume
     void OnApplicationPause(bool paused) override;
@@ -223,6 +233,7 @@ public:
     TankReserve Reserve() const;
 
 private:
+    void EndStage(bool cleared);  // the stage is over: what it earned, then the end screen or the next stage
     engine::Routine StageStartRoutine();
     void CancelStageTimers();       // pending rebuilds, thaws and freezes of the stage before
     engine::Coroutine stageStart_;  // the running stage start, replaced by a restart within it

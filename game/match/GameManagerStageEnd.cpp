@@ -66,15 +66,22 @@ void GreyOut(const engine::Ref<GameObject>& button) {
 
 bool GameManager::Networked() const { return PlayerProfile::isLiveMode && coop.IsInRoom && coop.IsInRoom(); }
 
+bool GameManager::ReviveOfferShowing() const {
+    return reviewedPopupScript && reviewedPopupScript->IsShowing();
+}
+
 void GameManager::LevelCompleted(bool cleared) {
     if (StageResult) return;  // a stage ends once
     // The profile holds the coins; the label only shows them.
     SetText(PlayerCoinText, std::to_string(PlayerProfile::PlayerCoins()));
 
     ReviewedPopupScript* popup = reviewedPopupScript.get();
+    // While an offer is up it decides: a shell still in flight or the last tank falling meanwhile waits
+    // for it. A revive stands up whatever fell; a decline ends the stage.
+    if (!cleared && ReviveOfferShowing()) return;
     // Revives are single player's: co-op lives live in the room and both devices end the stage together.
-    const bool offer = !PlayerProfile::isLiveMode && !cleared && popup && !popup->IsShowing() &&
-                       popup->DeathCount < popup->iMaxTimeToShow;
+    const bool offer =
+        !PlayerProfile::isLiveMode && !cleared && popup && popup->DeathCount < popup->iMaxTimeToShow;
     if (offer) {
         if (AIController* director = AIController::instance.get()) director->StopInvokeSpawnEnemy();
         // A timer's pending thaw would let the enemies loose during the offer.
@@ -85,7 +92,16 @@ void GameManager::LevelCompleted(bool cleared) {
         popup->ShowReviewedPopup();
         return;
     }
-    if (popup) popup->Hide();
+    EndStage(cleared);
+}
+
+void GameManager::ReviveDeclined() {
+    if (ReviveOfferShowing()) EndStage(false);
+}
+
+void GameManager::EndStage(bool cleared) {
+    if (StageResult) return;
+    if (ReviewedPopupScript* popup = reviewedPopupScript.get()) popup->Hide();
     if (!IsDaily()) isChapterCompleted = UpdateChapterInfo ? UpdateChapterInfo(cleared) : false;
     iNumebrOfPlayerReady = 0;
     isNextRestartButtonHide = false;
@@ -169,7 +185,10 @@ void GameManager::FreezeAllMovementTanks() {
 
 void GameManager::Revive() {
     CancelInvoke(&GameManager::FreezeAllMovementTanks);
+    // Whatever fell while the offer was up comes back with what the offer was made for: the last tank,
+    // the base, or both.
     const bool tankLost = MasterTracker::PlayerLives <= 0;
+    const bool baseLost = !tankLost || (Eagle::instance && Eagle::instance->isDestroyed);
     if (tankLost) {
         MasterTracker::PlayerLives = 1;
         for (const auto& tank : ActiveTanks) {
@@ -178,7 +197,8 @@ void GameManager::Revive() {
             SetMoving(*t, false);
             if (t->CompareTag(kPlayerTag)) engine::Destroy(*t);
         }
-    } else {
+    }
+    if (baseLost) {
         if (Eagle* base = Eagle::instance.get()) base->SetDestroyed(false);
         SetFlag(EagleObjRef, "isDestroyed", false);
         if (MapGenerator* map = MapGenerator::instance.get()) map->SetBricksAroundEagle();
@@ -189,10 +209,8 @@ void GameManager::Revive() {
     EnableAllMovement();
     if (AIController* director = AIController::instance.get()) director->StartInvokeSpawnEnemy();
     SetText(PlayerCoinText, std::to_string(PlayerProfile::PlayerCoins()));
-    if (tankLost)
-        SetFlag(PlayerSpawnPoint, "Spawning", true);
-    else
-        Invoke(&GameManager::SetBricksAroundEagle, kEagleRingAgain);
+    if (tankLost) SetFlag(PlayerSpawnPoint, "Spawning", true);
+    if (baseLost) Invoke(&GameManager::SetBricksAroundEagle, kEagleRingAgain);
     const int deaths = reviewedPopupScript ? reviewedPopupScript->DeathCount : 0;
     brenlo::MessageBroker::Publish("//ingame/revivetaken",
                                    brenlo::Parameters{{"death_count", std::int64_t{deaths}},
@@ -299,8 +317,19 @@ void GameManager::RPC_NextButton() {
     Start();
 }
 
+void GameManager::DailyMapWon() {
+    if (StageResult) return;
+    isGameOn = false;
+    MasterTracker::stageCleared = true;
+    StageResult = true;
+    Log::Info("[GameManager] map of the day {} won", CurrentLevel);
+    if (LevelEnd* screen = LevelEnd::instance.get()) screen->ShowEndScreen(false, true);
+}
+
 void GameManager::RestartButtonOnDailycompletion() {
     if (!IsDaily()) return;
+    // The win was shown; the replay goes through the cleared stage's end, which starts the map again.
+    StageResult.reset();
     // A replay is a fresh attempt: the first run's kills are not counted again.
     MasterTracker::PlayerScore = 0;
     if (AIController* director = AIController::instance.get())
@@ -326,10 +355,19 @@ bool GameManager::PauseMenuShowing() const {
     return screen && screen->PauseMenuRef && screen->PauseMenuRef->activeInHierarchy();
 }
 
+bool GameManager::PauseMenuMayOpen() const {
+    if (!isGameOn || StageResult) return false;
+    // The revive offer runs its own countdown and the end screen its own buttons; the shop holds the
+    // match paused already and its own button resumes it.
+    const LevelEnd* screen = LevelEnd::instance.get();
+    const bool endScreen =
+        screen && screen->LevelCompletedMenu && screen->LevelCompletedMenu->activeInHierarchy();
+    const bool shop = CheckpointPowerupPopup && CheckpointPowerupPopup->activeInHierarchy();
+    return !ReviveOfferShowing() && !endScreen && !shop;
+}
+
 void GameManager::PauseButton() {
-    // The shop holds the match paused already; its own button resumes it.
-    if (!isGameOn || StageResult || (CheckpointPowerupPopup && CheckpointPowerupPopup->activeInHierarchy()))
-        return;
+    if (!PauseMenuMayOpen()) return;
     SetActive(PauseOverlayCanvas, true);
     if (const LevelEnd* screen = LevelEnd::instance.get()) {
         SetActive(screen->PauseMenuRef, true);

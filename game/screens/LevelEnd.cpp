@@ -238,10 +238,13 @@ void LevelEnd::AnimateMedals() {
     });
 }
 
-void LevelEnd::ShowProgressBar(bool show) {
+void LevelEnd::ShowChapterBar(bool show) {
     if (!CheckpointProgressBar) return;
+    // The bar's parent also holds the header and the banner, which a map of the day shows on their own.
     if (engine::Transform* parent = CheckpointProgressBar->transform().parent())
-        parent->gameObject().SetActive(show);
+        parent->gameObject().SetActive(true);
+    CheckpointProgressBar->gameObject().SetActive(show);
+    if (LastWorld) LastWorld->gameObject().SetActive(show);
 }
 
 void LevelEnd::StopScoreCard() {
@@ -263,7 +266,7 @@ engine::Routine LevelEnd::FillBar(float upTo) {
 
 engine::Routine LevelEnd::ChapterProgress() {
     engine::Slider* bar = CheckpointProgressBar.get();
-    ShowProgressBar(true);
+    ShowChapterBar(true);
     const int chapter = PlayerProfile::ChapterNumber();
     const float target =
         ChapterTarget(ChapterLevelCount(chapter), static_cast<int>(PlayerProfile::LevelsInChapter.size()));
@@ -304,7 +307,7 @@ engine::Routine LevelEnd::ScoreCard(bool won) {
     if (!Daily()) {
         co_await ChapterProgress();
     } else {
-        ShowProgressBar(false);
+        ShowChapterBar(false);
         SetText(WorldNumberHeader, RecordName());
         SetText(WorldBanner, won ? "COMPLETED" : "FAILED");
     }

@@ -75,7 +75,7 @@ private:
     void ShowMedals(int coloured);
     void AnimateMedals();
     void ShakeButton(const engine::Ref<engine::GameObject>& button);
-    void ShowProgressBar(bool show);  // the bar's parent, with its chapter labels
+    void ShowChapterBar(bool show);  // the chapter bar and its last label; the header and banner stay
     engine::Routine ScoreCard(bool won);
     engine::Routine ChapterProgress();
     engine::Routine FillBar(float upTo);

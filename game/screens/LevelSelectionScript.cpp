@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/campaign/UILevelManager.h"
@@ -89,7 +90,8 @@ void LevelSelectionScript::DisplayLevelUI() {
         listLevelGo.emplace_back(&entry);
         try {
             if (!lvl) continue;
-            entry.SetName("LevelEntry_" + std::to_string(lvl->Number()));  // scripts find an entry by its level
+            entry.SetName("LevelEntry_" +
+                          std::to_string(lvl->Number()));  // scripts find an entry by its level
             if (lvl->Number() == stage) centre = &entry;
         } catch (const JsonValueError&) {
         }
@@ -102,12 +104,10 @@ engine::Routine LevelSelectionScript::CenterOnChild(engine::Ref<engine::GameObje
     engine::GameObject* target = go.get();
     if (!target || !ScrollView || listLevelGo.size() < 2) co_return;
     auto* scroll = ScrollView->GetComponent<engine::ScrollRect>();
-    if (!scroll) co_return;
-    // The list runs top to bottom; a vertical position of 1 shows its top.
-    for (std::size_t i = 0; i < listLevelGo.size(); ++i)
-        if (listLevelGo[i].get() == target)
-            scroll->SetVerticalNormalizedPosition(1.0f - static_cast<float>(i) /
-                                                             static_cast<float>(listLevelGo.size() - 1));
+    auto* entry = dynamic_cast<engine::RectTransform*>(&target->transform());
+    if (!scroll || !entry) co_return;
+    // The entry in the middle of the view; the first and last entries rest against their end.
+    scroll->CenterOn(*entry);
 }
 
 void LevelSelectionScript::LevelButtonOnTap(engine::GameObject& button) {

@@ -48,7 +48,10 @@ void LoadNextLevel::Finish() {
         if (auto first = GameManager::FirstLevelOfChapter(chapter)) MasterTracker::LevelNumber = *first;
         if (TutorialPlayGame) TutorialPlayGame();
     } else if (type == LevelTypes::Daily) {
-        if (LevelEnd* screen = LevelEnd::instance.get()) screen->ShowEndScreen(false, true);
+        if (GameManager* match = GameManager::instance.get())
+            match->DailyMapWon();
+        else if (LevelEnd* screen = LevelEnd::instance.get())
+            screen->ShowEndScreen(false, true);
     } else if (GameManager* match = GameManager::instance.get()) {
         match->LevelCompleted(true);
     }

@@ -94,7 +94,7 @@ void ReviewedPopupScript::CancelAfterTimeout() { Decline(); }
 void ReviewedPopupScript::Decline() {
     CancelInvoke(&ReviewedPopupScript::CancelAfterTimeout);
     isUpdateTimer = false;
-    if (GameManager* match = GameManager::instance.get()) match->LevelCompleted(false);
+    if (GameManager* match = GameManager::instance.get()) match->ReviveDeclined();
 }
 
 void ReviewedPopupScript::RevieButtonTap() {

@@ -579,6 +579,192 @@ bool HasButton(const json& snapshot, const std::string& name) {
 
 }  // namespace
 
+// Faults of the stage a player meets on the way through restarts, freezes and the map of the day.
+namespace {
+
+// The player's tank drops in, drives right until the base stops it and shoots it: the base falls and the
+// revive offer opens. Used on the shipped first stage (a brick ring: the first shell breaks it) and on
+// open stages (no ring: the first shell hits).
+constexpr const char* kShootTheBase = R"(
+    {"cmd": "until", "expr": "match.is_game_on == true", "seconds": 1},
+    {"cmd": "seconds", "n": 1.5},
+    {"cmd": "keys", "down": ["Right"], "frames": 60},
+    {"cmd": "keys", "down": ["Space"], "frames": 1},
+    {"cmd": "seconds", "n": 1},
+    {"cmd": "keys", "down": ["Space"], "frames": 1},
+    {"cmd": "until", "expr": "text ~ 'Base Destroyed'", "seconds": 2},)";
+
+std::vector<const json*> ObjectsTagged(const json& snapshot, const std::string& tag) {
+    std::vector<const json*> found;
+    for (const auto& o : snapshot["objects"])
+        if (o["tag"] == tag && o.contains("dir")) found.push_back(&o);  // tank roots carry a direction
+    return found;
+}
+
+}  // namespace
+
+TEST_F(App, ARestartAfterTheBaseFellGivesAWholeBaseThatTheNextShellBringsDown) {
+    const Outcome run = Script(std::string(R"([
+    {"cmd": "seed", "value": 5},
+    {"cmd": "state", "type": "campaign", "level": 1, "lives": 3, "score": 0},
+    {"cmd": "scene", "name": "TankScene"},)") +
+                               kShootTheBase + R"(
+    {"cmd": "tap", "object": "CancelButton"},
+    {"cmd": "until", "expr": "match.stage_result == 'lost'", "seconds": 1},
+    {"cmd": "tap", "object": "RestartGreenButton"},)" +
+                               kShootTheBase + R"(
+    {"cmd": "snapshot"},
+    {"cmd": "quit"}])");
+    ASSERT_EQ(run.exitCode, 0) << "the restarted stage's base never fell\n" << run.errors;
+    ASSERT_EQ(run.lines.size(), 1u) << run.errors;
+    const json offer = json::parse(run.lines[0]);
+    EXPECT_TRUE(HasButton(offer, "CancelButton")) << "a loss opens the offer again";
+    EXPECT_EQ(offer["match"]["stage_result"], nullptr);
+    EXPECT_EQ(offer["match"]["is_game_on"], true);
+}
+
+TEST_F(App, ARestartDuringAnEnemySpawnBringsNoEnemyOfTheOldStage) {
+    fs::create_directories(dataDir());
+    std::ofstream(dataDir() / "TankLevels.json") << OpenStages();
+    // The first tick comes 3.5 s in; the Grunt it admits is still in its spawn animation at 3.7 s.
+    const Outcome run = Script(R"([
+    {"cmd": "seed", "value": 5},
+    {"cmd": "state", "type": "campaign", "level": 1, "lives": 3, "score": 0},
+    {"cmd": "scene", "name": "TankScene"},
+    {"cmd": "until", "expr": "match.is_game_on == true", "seconds": 1},
+    {"cmd": "seconds", "n": 3.7},
+    {"cmd": "tap", "object": "PauseButton"},
+    {"cmd": "tap", "object": "m_PauseRestartButton"},
+    {"cmd": "seconds", "n": 3},
+    {"cmd": "snapshot"},
+    {"cmd": "until", "expr": "match.active_enemies >= 1", "seconds": 3},
+    {"cmd": "seconds", "n": 1.5},
+    {"cmd": "snapshot"},
+    {"cmd": "quit"}])");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 2u) << run.errors;
+    const json early = json::parse(run.lines[0]);
+    EXPECT_TRUE(ObjectsTagged(early, "Small").empty()) << "an enemy before the new stage's first tick";
+    EXPECT_EQ(early["match"]["active_enemies"], 0);
+    const json later = json::parse(run.lines[1]);
+    EXPECT_EQ(ObjectsTagged(later, "Small").size(), 1u);
+    EXPECT_EQ(later["match"]["active_enemies"], 1) << "the one on the field is counted";
+    EXPECT_EQ(later["match"]["stage_result"], nullptr);
+    EXPECT_FALSE(later["ui"].dump().find("Stage Cleared") != std::string::npos)
+        << "cleared with a Grunt alive";
+}
+
+// Stages whose one Grunt spawns into a pocket two vertices high at the top-left corner: steel to its right
+// and below, the border above. It goes up and down between the two for as long as the stage runs.
+std::string PocketStages() {
+    std::vector<int> codes(26 * 26, 0);
+    auto steel = [&](int x, int y) { codes[static_cast<std::size_t>((11 - y) * 26 + (x + 14))] = 2; };
+    for (int y = 8; y <= 11; ++y)
+        steel(-12, y);
+    steel(-14, 8);
+    steel(-13, 8);
+    std::string layout;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        layout += (i ? "," : "") + std::to_string(codes[i]);
+    std::string records;
+    for (const char* id : {"0", "1", "2"}) {
+        if (!records.empty()) records += ",";
+        records +=
+            std::string(R"({"Id": ")") + id + R"(", "name": "Pocket", "LevelData": ")" + layout +
+            R"(", "GruntTanks": {"campaign": 1}, "RunnerTanks": {"campaign": 0}, "SlyTanks": {"campaign": 0},
+                   "BrawlerTanks": {"campaign": 0}, "SpawnOrder": "0", "LevelXP": "10"})";
+    }
+    return R"({"TankLevels": [)" + records + "]}";
+}
+
+// The revive offer freezes the Grunt on its way up, past the middle of the step; the revive thaws it. Each
+// delay (frames after the Grunt appears) is one such moment of this seed's run.
+TEST_F(App, AGruntFrozenMidStepByTheReviveOfferStaysInItsPocketAfterTheRevive) {
+    for (int delay : {56, 79}) {
+        SCOPED_TRACE(delay);
+        fs::remove_all(dataDir());
+        fs::create_directories(dataDir());
+        std::ofstream(dataDir() / "TankLevels.json") << PocketStages();
+        std::string watch;
+        for (int i = 0; i < 8; ++i)
+            watch += R"({"cmd": "frames", "n": 10}, {"cmd": "snapshot"},)";
+        const Outcome run = Script(R"([
+        {"cmd": "seed", "value": 5},
+        {"cmd": "profile", "key": "player_coins", "value": 10000},
+        {"cmd": "state", "type": "campaign", "level": 1, "lives": 3, "score": 0},
+        {"cmd": "scene", "name": "TankScene"},
+        {"cmd": "until", "expr": "match.is_game_on == true", "seconds": 1},
+        {"cmd": "seconds", "n": 1.5},
+        {"cmd": "keys", "down": ["Right"], "frames": 40},
+        {"cmd": "until", "expr": "match.active_enemies >= 1", "seconds": 10},
+        {"cmd": "frames", "n": )" + std::to_string(delay) +
+                                   R"(},
+        {"cmd": "keys", "down": ["Space"], "frames": 1},
+        {"cmd": "until", "expr": "text ~ 'Base Destroyed'", "seconds": 2},
+        {"cmd": "tap", "object": "m_ReviveButton"},)" +
+                                   watch + R"(
+        {"cmd": "quit"}])");
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        ASSERT_EQ(run.lines.size(), 8u) << run.errors;
+        for (const std::string& line : run.lines) {
+            const json s = json::parse(line);
+            const auto grunts = ObjectsTagged(s, "Small");
+            ASSERT_EQ(grunts.size(), 1u) << "the Grunt left the field at " << s["time"];
+            const double y = (*grunts[0])["pos"][1].get<double>();
+            EXPECT_GE(y, 10.0) << "inside the steel below, at " << s["time"];
+            EXPECT_LE(y, 11.0) << "past the border above, at " << s["time"];
+            EXPECT_EQ(s["match"]["active_enemies"], 1);
+        }
+    }
+}
+
+// A map of the day, won through the gate or lost to a shell on its base: the end screen shows the map's
+// name and how it went.
+TEST_F(App, TheMapOfTheDaysEndScreenShowsTheMapsNameAndWhetherItWasCompleted) {
+    struct Case {
+        const char* name;
+        std::string play;
+        const char* banner;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"won",
+         ClearAndLeave().substr(
+             0, ClearAndLeave().find(R"({"cmd": "until", "expr": "match.enemies_left.Small == 1")")),
+         "COMPLETED", "cleared"},
+        {"lost",
+         std::string(R"([{"cmd": "seed", "value": 5}, {"cmd": "scene", "name": "TankScene"},)") +
+             kShootTheBase + R"({"cmd": "tap", "object": "CancelButton"},)",
+         "FAILED", "lost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dataDir());
+        fs::create_directories(dataDir());
+        std::ofstream(dataDir() / "DailyLevel.json") << OpenStages();
+        std::string script = c.play;
+        // A map of the day instead of the campaign stage.
+        const std::string campaign =
+            R"({"cmd": "state", "type": "campaign", "level": 1, "lives": 3, "score": 0},)";
+        const std::string daily = R"({"cmd": "state", "type": "daily", "level": 1, "lives": 3, "score": 0},)";
+        if (const auto at = script.find(campaign); at != std::string::npos)
+            script.replace(at, campaign.size(), daily);
+        else
+            script.insert(script.find('[') + 1, daily);
+        script += std::string(R"({"cmd": "until", "expr": "text ~ ')") + c.banner + R"('", "seconds": 8},
+            {"cmd": "snapshot"}, {"cmd": "quit"}])";
+        const Outcome run = Script(script);
+        ASSERT_EQ(run.exitCode, 0) << c.banner << " never shown\n" << run.errors;
+        const json end = json::parse(run.lines.back());
+        const std::string ui = end["ui"].dump();
+        EXPECT_NE(ui.find(R"({"name":"WorldBanner","text":")" + std::string(c.banner) + "\"}"),
+                  std::string::npos)
+            << ui;
+        EXPECT_NE(ui.find(R"({"name":"WorldNumberHeader","text":"Open"})"), std::string::npos) << ui;
+        EXPECT_EQ(end["match"]["stage_result"], c.result);
+    }
+}
+
 // The launch after the tutorial: the menu, Play, and the campaign's first stage.
 TEST_F(App, AfterTheFirstLaunchPlayGoesFromTheMenuToTheFirstStage) {
     const Outcome run = ReturningPlayerScript(R"([

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -222,8 +224,104 @@ TEST_F(EnemyBehaviour, AFreezeCancelsTheFireTimerAndTheReleaseDoesNotRestartIt) 
     ai.ToUnfreezeTank();
     EXPECT_FALSE(ai.IsInvoking(&EnemyAI::FireAtWill));
     EXPECT_FALSE(ai.Freezing);
-    EXPECT_FALSE(ai.isMoving);
+    EXPECT_EQ(ai.isMoving, ai.StepCutShort()) << "only a step the freeze cut short goes on";
 }
+
+// Whether a tank at `p` covers any part of a wall cell or of the world outside the field. Along each
+// axis it covers the cells that meet the open interval (p - 1, p + 1).
+bool CoversAWallOrLeavesTheField(test::BattleFixture& f, Vector3 p) {
+    if (p.x < MapGenerator::kFieldMin + 1 || p.x > MapGenerator::kFieldMax ||
+        p.y < MapGenerator::kFieldMin + 1 || p.y > MapGenerator::kFieldMax)
+        return true;
+    auto cells = [](float v) {
+        std::vector<int> out;
+        for (int c = static_cast<int>(std::floor(v - 2)) + 1; c < v + 1; ++c)
+            out.push_back(c);
+        return out;
+    };
+    for (int x : cells(p.x))
+        for (int y : cells(p.y)) {
+            const int code = f.CodeAt({x, y});
+            if (code != MapGenerator::kEmpty && code != MapGenerator::kGrass) return true;
+        }
+    return false;
+}
+
+struct ThawCase {
+    const char* name;
+    Vector3 from;
+    D heading;
+    CellCodes walls;                        // the stage's
+    std::vector<Vector2Int> wallMeanwhile;  // steel put in the step's way while the tank is frozen
+    Vector3 lands;                          // where the cut step ends
+};
+
+class FrozenMidStep : public EnemyBehaviour, public ::testing::WithParamInterface<ThawCase> {
+protected:
+    FrozenMidStep() : EnemyBehaviour(GetParam().walls) {}
+};
+
+// The match's freeze stops a tank six tenths into a step; when it thaws the step ends on a vertex, and
+// from there on the tank never covers a wall or leaves the field.
+TEST_P(FrozenMidStep, TheThawEndsTheStepOnAVertexAndTheTankKeepsOutOfWalls) {
+    const ThawCase& c = GetParam();
+    EnemyAI::HoldStillForTests = true;  // the test starts the step itself
+    SmartAI& ai = Enemy("GruntTank", c.from);
+    ai.ReloadingTime = 1000;
+    const engine::Vector2Int along = Movement::StepOf(c.heading);
+    ai.MoveToDirection(c.heading);
+    ai.StartCoroutine(ai.Move(static_cast<float>(along.x + along.y), c.heading));
+    auto travelled = [&] {
+        const Vector3 p = ai.transform().position();
+        return std::abs(p.x - c.from.x) + std::abs(p.y - c.from.y);
+    };
+    ASSERT_TRUE(f.RunUntil([&] { return travelled() >= 0.6f; }, 1));
+    f.match().FreezeAllMovement(true);
+    EnemyAI::HoldStillForTests = false;
+    ASSERT_TRUE(ai.StepCutShort());
+    const Vector3 stopped = ai.transform().position();
+    for (Vector2Int cell : c.wallMeanwhile)
+        f.Paint(cell, MapGenerator::kSteel);
+    ASSERT_TRUE(f.RunUntil([&] { return !ai.Freezing; }, f.match().FreezeDuration + 0.5));
+    EXPECT_EQ(ai.transform().position(), stopped) << "nothing moved while frozen";
+
+    ASSERT_TRUE(f.RunUntil([&] { return !ai.isMoving; }, 1));
+    EXPECT_EQ(ai.transform().position(), c.lands);
+    engine::Ref<engine::GameObject> tank(&ai.gameObject());
+    for (int frame = 0; frame < 90; ++frame) {
+        f.t().Frame();
+        ASSERT_TRUE(tank) << "removed off the field";
+        ASSERT_FALSE(CoversAWallOrLeavesTheField(f, ai.transform().position()))
+            << "at (" << ai.transform().position().x << ", " << ai.transform().position().y << ")";
+    }
+}
+
+CellCodes SteelAt(std::initializer_list<Vector2Int> cells) {
+    CellCodes codes;
+    for (Vector2Int c : cells)
+        codes[c] = MapGenerator::kSteel;
+    return codes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thaws, FrozenMidStep,
+    ::testing::Values(
+        ThawCase{"OnToTheVertexAheadWithAWallBeyondIt",
+                 {3, 4, 0},
+                 D::Right,
+                 SteelAt({{5, 4}, {5, 3}}),
+                 {},
+                 {4, 4, 0}},
+        ThawCase{"OnToTheLastVertexBeforeTheBorder", {10, 0, 0}, D::Right, {}, {}, {11, 0, 0}},
+        ThawCase{"DownBelowTheMiddleWithAWallBeyond",
+                 {0, -3, 0},
+                 D::Down,
+                 SteelAt({{0, -6}, {-1, -6}}),
+                 {},
+                 {0, -4, 0}},
+        ThawCase{
+            "BackWhenTheWayAheadWasWalledMeanwhile", {3, 4, 0}, D::Right, {}, {{4, 4}, {4, 3}}, {3, 4, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vexmoor

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/device/Device.h"
 #include "engine/platform/headless/SilentMixer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/battlefield/MapGenerator.h"
@@ -22,6 +23,7 @@
 #include "game/match/StateManager.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/scenes/BattleSprites.h"
 #include "game/screens/LevelEnd.h"
 #include "game/screens/ReviewedPopupScript.h"
 #include "support/BattleFixture.h"
@@ -249,6 +251,43 @@ TEST_F(NoRing, AShellOnTheEagleLosesTheStageOnceAndIsFreed) {
     b.t().Seconds(0.8);
     EXPECT_EQ(ends, 1) << "a fallen base takes no second hit";
     EXPECT_EQ(b.device.vibrator.pulses.size(), 1u);
+}
+
+struct StageStartCase {
+    const char* name;
+    void (GameManager::*start)();
+};
+
+// A base that fell stays down only until the stage starts again: by a restart or by "next", the new stage
+// has a whole Eagle that the next shell brings down again.
+TEST_F(NoRing, EveryStageStartStandsTheBaseUpWholeAndHittable) {
+    GameManager& m = b.match();
+    GameManager::NextLevelNumberToPlay = [] { return MasterTracker::LevelNumber; };
+    int ends = 0;
+    GameManager::onLevelCompleted = [&](bool) { ++ends; };
+    auto shellOnTheBase = [&] {
+        PlayeMovement& player = b.UntilPlayer();
+        player.DisableShield();
+        b.Place(player, {5, 5, 0});
+        NoReviveOffersLeft(m);
+        EnemyShell({-1, -9, 0}, kDown);
+        b.t().Seconds(0.8);
+    };
+    const std::string whole = BattleSprite("base/eagle")->name;
+    shellOnTheBase();
+    ASSERT_EQ(ends, 1);
+    for (const StageStartCase& c : {StageStartCase{"restart", &GameManager::RestartButton},
+                                    StageStartCase{"next", &GameManager::NextButton}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Eagle::instance->isDestroyed);
+        (m.*c.start)();
+        EXPECT_FALSE(Eagle::instance->isDestroyed);
+        EXPECT_EQ(Eagle::instance->GetComponent<engine::SpriteRenderer>()->sprite()->name, whole);
+        const int before = ends;
+        shellOnTheBase();
+        EXPECT_EQ(ends, before + 1) << "the new stage's base takes the shell and the stage is lost";
+        EXPECT_FALSE(m.isGameOn);
+    }
 }
 
 TEST_F(NoRing, ThePlayersOwnShellDestroysTheBaseToo) {

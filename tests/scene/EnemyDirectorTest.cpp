@@ -16,6 +16,7 @@
 #include "game/combat/Health.h"
 #include "game/enemies/AIController.h"
 #include "game/enemies/SmartAI.h"
+#include "game/enemies/Spawner.h"
 #include "game/enemies/TankProgressionManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
@@ -206,6 +207,37 @@ TEST_F(EnemyDirector, TheStageClearsOnTheTickAfterTheLastDeathAndOpensTheGate) {
     EXPECT_TRUE(gate->GetComponent<engine::Collider2D>()->enabled());
     EXPECT_FALSE(director().IsInvoking());
 }
+
+struct RestartCase {
+    const char* name;
+    double after;  // seconds after the director's ticks were scheduled: the first is due at 3, the next at 8
+};
+
+class RestartDuringSpawns : public EnemyDirector, public ::testing::WithParamInterface<RestartCase> {};
+
+// Whatever the old stage had on its way, a tank in its spawn animation or a tick about to come, stays
+// in the old stage: the new one's first enemy comes with its own first tick, counted.
+TEST_P(RestartDuringSpawns, CancelsEveryPendingSpawnOfTheOldStage) {
+    UntilEnemiesStart();
+    f.t().Seconds(GetParam().after);
+    f.match().RestartButton();
+    const double restarted = engine::Time::time();
+    const double firstTick = GameManager::kStageStartWait + AIController::kFirstSpawnDelay;
+    while (engine::Time::time() - restarted < firstTick - 0.1) {
+        f.t().Frame();
+        ASSERT_TRUE(Alive().empty()) << "an enemy " << engine::Time::time() - restarted
+                                     << " s into the stage";
+        ASSERT_EQ(MasterTracker::NumberOfActiveEnemyInScene, 0) << engine::Time::time() - restarted << " s";
+    }
+    f.t().Seconds(0.2 + Spawner::kSpawnSeconds + 0.1);
+    EXPECT_EQ(Alive().size(), 1u);
+    EXPECT_EQ(MasterTracker::NumberOfActiveEnemyInScene, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, RestartDuringSpawns,
+                         ::testing::Values(RestartCase{"DuringASpawnAnimation", 3.3},
+                                           RestartCase{"JustBeforeATick", 7.8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vexmoor

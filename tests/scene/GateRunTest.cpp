@@ -10,7 +10,9 @@
 #include "engine/core/Transform.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/battlefield/MapGenerator.h"
 #include "game/battlefield/TankLevelManager.h"
 #include "game/campaign/DailyMap.h"
 #include "game/combat/PlayeMovement.h"
@@ -92,6 +94,18 @@ TEST(GateRun, ATankFacingAsideTurnsUpFirstAndOnlyThePlayersTankCounts) {
     EXPECT_EQ(m.CurrentLevel, 2);
 }
 
+// A map of the day's end screen shows the map's name and how it went, where the player sees them; it has
+// no chapter bar.
+void ExpectDailyBanner(const LevelEnd& end, const std::string& banner) {
+    const std::string name = MapGenerator::instance->tankLevel->Name().value_or("");
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(end.WorldBanner->text, banner);
+    EXPECT_EQ(end.WorldNumberHeader->text, name);
+    EXPECT_TRUE(end.WorldBanner->gameObject().activeInHierarchy());
+    EXPECT_TRUE(end.WorldNumberHeader->gameObject().activeInHierarchy());
+    EXPECT_FALSE(end.CheckpointProgressBar->gameObject().activeInHierarchy());
+}
+
 TEST(GateRun, AWonMapOfTheDayShowsTheVictoryAndPaysItsRewardOnce) {
     test::BattleFixture b({}, true, 7, LevelTypes::Daily);
     GameManager& m = b.match();
@@ -108,8 +122,10 @@ TEST(GateRun, AWonMapOfTheDayShowsTheVictoryAndPaysItsRewardOnce) {
     EXPECT_EQ(end.LevelCompletedMessageText->text, "VICTORY");
     EXPECT_TRUE(end.RestartGreenButton->activeInHierarchy());
     EXPECT_FALSE(end.NextButton->activeInHierarchy());
+    ASSERT_TRUE(m.StageResult.has_value()) << "the snapshot tells the stage was won";
+    EXPECT_TRUE(*m.StageResult);
     ASSERT_TRUE(b.RunUntil([&] { return !end.ScoreCardRunning(); }, 15));
-    EXPECT_EQ(end.WorldBanner->text, "COMPLETED");
+    ExpectDailyBanner(end, "COMPLETED");
     EXPECT_EQ(PlayerProfile::PlayerXP(), xp + DailyMap::kRewardXP);
     EXPECT_TRUE(PlayerProfile::DailyPlayed());
     EXPECT_EQ(end.CoinsText->text, std::to_string(PlayerProfile::PlayerCoins()));
@@ -149,7 +165,7 @@ TEST(GateRun, ALostMapOfTheDayPaysNoReward) {
     m.LevelCompleted(false);
     LevelEnd& end = *LevelEnd::instance;
     ASSERT_TRUE(b.RunUntil([&] { return !end.ScoreCardRunning(); }, 15));
-    EXPECT_EQ(end.WorldBanner->text, "FAILED");
+    ExpectDailyBanner(end, "FAILED");
     EXPECT_EQ(PlayerProfile::PlayerCoins(), 50);
     EXPECT_FALSE(PlayerProfile::DailyPlayed());
 }

@@ -227,6 +227,21 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"DigitBeyondTheKinds", "04", 1, "'4' is not a kind"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A record without an id could never be opened again, by the game or the editor.
+TEST_F(LevelEditor, RefusesToSaveWithoutAnIdAndSaysSo) {
+    for (const char* id : {"", "  "}) {
+        SCOPED_TRACE(std::string("id '") + id + "'");
+        Open("5");
+        level_editor& e = editor();
+        Type(e.level_id_textfield, id);
+        EXPECT_FALSE(e.SaveLevel());
+        EXPECT_FALSE(Saved());
+        EXPECT_TRUE(e.errorobj->activeSelf());
+        EXPECT_NE(e.errorText->text.find("Level ID"), std::string::npos) << e.errorText->text;
+        EXPECT_EQ(e.statusText->text, "Not saved");
+    }
+}
+
 TEST_F(LevelEditor, AWarningGoesOnceTheOrderIsPutRight) {
     Open("5");
     level_editor& e = editor();

@@ -9,6 +9,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/campaign/ChapterManager.h"
 #include "game/campaign/Level.h"
@@ -250,6 +251,57 @@ TEST(LevelList, EachEntryShowsItsLockItsPictureAndItsStars) {
     EXPECT_EQ(m.scene(), "TankScene");
     EXPECT_EQ(MasterTracker::LevelNumber, 2);
     EXPECT_TRUE(MasterTracker::instance->LoadedFromLevelSelection);
+}
+
+enum class Rests { Middle, Top, Bottom };
+
+struct CentreCase {
+    int stage;
+    Rests where;  // the stage's entry in the middle of the view, or the list against one of its ends
+};
+
+// The list opens on the stage reached: its entry in the middle of the view, or, near either end of the
+// list, the list resting against that end with the entry in sight.
+TEST(LevelList, OpensWithTheStageReachedInTheMiddleOfTheViewOrAgainstAnEnd) {
+    for (const CentreCase& c : {CentreCase{20, Rests::Middle}, CentreCase{1, Rests::Top},
+                                CentreCase{3, Rests::Top}, CentreCase{45, Rests::Bottom}}) {
+        SCOPED_TRACE(c.stage);
+        MenuFixture m([&c] {
+            Returning();
+            std::ofstream(engine::Application::persistentDataPath() + "/GameSettings.json")
+                << R"({"menu_variant": "classic"})";
+            PlayerProfile::StageNumber(c.stage);
+        });
+        ASSERT_TRUE(m.Tap("m_PlayButton"));
+        m.t().Seconds(0.1);
+        auto* scroll = engine::FindObjectOfType<engine::ScrollRect>(true);
+        engine::GameObject* entry = m.Find("LevelEntry_" + std::to_string(c.stage));
+        ASSERT_TRUE(scroll && entry);
+        auto span = [](const engine::RectTransform& r) {
+            const auto corners = r.GetCanvasCorners();
+            float lo = corners[0].y, hi = corners[0].y;
+            for (const auto& p : corners) {
+                lo = std::min(lo, p.y);
+                hi = std::max(hi, p.y);
+            }
+            return std::pair{lo, hi};
+        };
+        const auto [viewLo, viewHi] = span(*scroll->viewportOrSelf());
+        const auto [entryLo, entryHi] = span(*dynamic_cast<engine::RectTransform*>(&entry->transform()));
+        EXPECT_GE(entryLo, viewLo - 0.5f) << "the entry is in sight";
+        EXPECT_LE(entryHi, viewHi + 0.5f) << "the entry is in sight";
+        switch (c.where) {
+            case Rests::Middle:
+                EXPECT_NEAR((entryLo + entryHi) / 2, (viewLo + viewHi) / 2, 0.5f);
+                break;
+            case Rests::Top:
+                EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
+                break;
+            case Rests::Bottom:
+                EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0);
+                break;
+        }
+    }
 }
 
 // The stage-select page: tiles, arrows, page dots, title, Play and the close button each have a place of

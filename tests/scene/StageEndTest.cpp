@@ -2,6 +2,7 @@
 // saving stars and the stage reached, restart to the chapter's checkpoint, "next", pause and the menu.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,106 @@ TEST_F(StageEnd, WithoutThePriceTheReviveButtonSaysSoAndTakesNothing) {
     EXPECT_FALSE(m().StageResult.has_value());
 }
 
+struct OverlapCase {
+    const char* name;
+    Loss first, meanwhile;
+    bool revive;  // else declined
+};
+
+// A loss while the offer is up waits for it: a revive stands up both the tank and the base, a decline
+// ends the stage once.
+TEST_F(StageEnd, ALossWhileTheOfferIsUpWaitsForTheOffer) {
+    const OverlapCase cases[] = {
+        {"base, then the last tank, revived", Loss::Eagle, Loss::LastTank, true},
+        {"last tank, then a shell on the base, revived", Loss::LastTank, Loss::Eagle, true},
+        {"base, then the last tank, declined", Loss::Eagle, Loss::LastTank, false},
+        {"last tank, then a shell on the base, declined", Loss::LastTank, Loss::Eagle, false},
+    };
+    for (const OverlapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m().RestartButton();
+        b.UntilPlayer();
+        PlayerProfile::PlayerCoins(10000);
+        int ends = 0;
+        GameManager::onLevelCompleted = [&](bool) { ++ends; };
+        Lose(c.first);
+        ASSERT_TRUE(popup().IsShowing());
+        Lose(c.meanwhile);
+        EXPECT_TRUE(popup().IsShowing()) << "the offer still decides";
+        EXPECT_FALSE(m().StageResult.has_value());
+        EXPECT_EQ(ends, 0);
+        EXPECT_TRUE(m().isGameOn);
+        if (c.revive) {
+            popup().RevieButtonTap();
+            EXPECT_FALSE(Eagle::instance->isDestroyed);
+            EXPECT_EQ(MasterTracker::PlayerLives, 1);
+            b.UntilPlayer();
+            b.t().Seconds(1);
+            EXPECT_FALSE(m().StageResult.has_value());
+            EXPECT_TRUE(m().isGameOn);
+            EXPECT_EQ(engine::Time::timeScale, 1);
+        } else {
+            popup().CancelButtonTap();
+            b.t().Seconds(1);
+            ASSERT_TRUE(m().StageResult.has_value());
+            EXPECT_FALSE(*m().StageResult);
+            EXPECT_TRUE(EndScreenShown());
+        }
+        EXPECT_EQ(ends, c.revive ? 0 : 1);
+        GameManager::onLevelCompleted = {};
+    }
+}
+
+struct OverlayCase {
+    const char* name;
+    std::function<void()> show;
+};
+
+// Over the revive offer, an end screen or the checkpoint shop the pause button (and the app going to
+// the background) opens nothing, stops no clock and leaves the match as it is.
+TEST_F(StageEnd, ThePauseMenuDoesNotOpenOverTheOfferAnEndScreenOrTheShop) {
+    const OverlayCase cases[] = {
+        {"revive offer", [this] { Lose(Loss::Eagle); }},
+        {"defeat screen",
+         [this] {
+             popup().DeathCount = popup().iMaxTimeToShow;
+             Lose(Loss::Eagle);
+         }},
+        {"checkpoint shop",
+         [this] {
+             m().CheckpointPowerupPopup->SetActive(true);
+             engine::Time::timeScale = 0;
+         }},
+    };
+    for (const OverlayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m().RestartButton();
+        b.UntilPlayer();
+        PlayerProfile::PlayerCoins(10000);
+        c.show();
+        const float clock = engine::Time::timeScale;
+        const bool on = m().isGameOn;
+        m().PauseButton();
+        m().OnApplicationPause(true);
+        EXPECT_FALSE(m().PauseMenuShowing());
+        EXPECT_EQ(engine::Time::timeScale, clock);
+        EXPECT_EQ(m().isGameOn, on);
+        m().CheckpointPowerupPopup->SetActive(false);
+        popup().CancelButtonTap();  // an offer still up is declined before the next case restarts
+    }
+    // The offer's countdown runs on and a revive goes straight back to the running stage.
+    m().RestartButton();
+    b.UntilPlayer();
+    Lose(Loss::Eagle);
+    m().PauseButton();
+    b.t().Seconds(1);
+    EXPECT_NEAR(popup().fTimer, ReviewedPopupScript::kOfferSeconds - 1, 0.05);
+    popup().RevieButtonTap();
+    EXPECT_TRUE(m().isGameOn);
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    EXPECT_FALSE(m().PauseMenuShowing());
+}
+
 TEST_F(StageEnd, APendingTimerThawDoesNotReleaseTheEnemiesDuringTheOffer) {
     b.UntilPlayer();
     ASSERT_TRUE(b.RunUntil([] { return !test::AliveEnemies().empty(); }, 5));
@@ -411,6 +512,34 @@ TEST_F(StageEnd, AClearedStageStartsTheNextLevelAtOnceAndReportsTheOneJustPlayed
     }
 }
 
+struct ScoreCase {
+    const char* name;
+    bool restart;  // else "next" after a cleared stage
+    int score;     // the stage score as it starts
+};
+
+// The stage score a stage starts with is one number: the snapshot's and the pause menu's.
+TEST_F(StageEnd, AStageStartsWithOneStageScoreEverywhere) {
+    WriteLevels({"0", "1", "2"});
+    GameManager::NextLevelNumberToPlay = [] { return MasterTracker::LevelNumber; };
+    // Two Grunts and a Runner down, 400 points carried in: 400 + 2 x 100 + 200.
+    for (const ScoreCase& c : {ScoreCase{"next", false, 800}, ScoreCase{"restart", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        b.UntilPlayer();
+        AIController& d = *AIController::instance;
+        d.SmallTankDestroyed = 2;
+        d.FastTankDestroyed = 1;
+        d.BigTankDestroyed = d.ArmoredTankDestroyed = 0;
+        MasterTracker::PlayerScore = 400;
+        if (c.restart)
+            m().RestartButton();
+        else
+            m().LevelCompleted(true);
+        EXPECT_EQ(m().CurrentLevelScore, c.score);
+        EXPECT_EQ(m().PauseMenuScore->text, std::to_string(c.score));
+    }
+}
+
 TEST_F(StageEnd, PauseStopsTheClockAndTheMenuAlwaysRestartsIt) {
     b.UntilPlayer();
     m().PauseButton();
@@ -423,16 +552,9 @@ TEST_F(StageEnd, PauseStopsTheClockAndTheMenuAlwaysRestartsIt) {
     EXPECT_TRUE(m().isGameOn);
     EXPECT_FALSE(m().PauseMenuShowing());
 
-    // The app going to the background pauses, except while the revive offer is open.
+    // The app going to the background pauses too.
     m().OnApplicationPause(true);
     EXPECT_TRUE(m().PauseMenuShowing());
-    m().ResumeButton();
-    Lose(Loss::Eagle);
-    m().OnApplicationPause(true);
-    EXPECT_FALSE(m().PauseMenuShowing());
-    EXPECT_EQ(engine::Time::timeScale, 1);
-
-    m().PauseButton();
     ASSERT_EQ(engine::Time::timeScale, 0);
     m().ReturnToMenu();
     EXPECT_EQ(engine::Time::timeScale, 1);
