@@ -4,7 +4,7 @@ VEXMOOR_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libbox2d-dev nlohmann-json3-dev libfmt-dev libssl-dev zlib1g-dev libgtest-dev libbenchmark-dev
-    libenet-dev libcurl4-openssl-dev libcpp-httplib-dev
+    libenet-dev libcurl4-openssl-dev libcpp-httplib-dev libhiredis-dev redis-server
     clang-format clang libclang-rt-14-dev
 )
 

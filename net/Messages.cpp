@@ -124,6 +124,13 @@ Decoded Decode(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) 
     return {std::move(message), DecodeError::None};
 }
 
+void StampSender(std::span<std::uint8_t> bytes, std::int32_t sender) {
+    // Little-endian, as Writer::i32 writes it, right after the message id.
+    const auto u = static_cast<std::uint32_t>(sender);
+    for (std::size_t i = 0; i < sizeof u; ++i)
+        bytes[1 + i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
 const char* MessageName(const Message& message) {
     return std::visit(
         [](const auto& m) -> const char* {

@@ -36,9 +36,10 @@ enum class Direction : std::uint8_t { ToServer, ToClient };
     M(JoinLobby, 3, ToServer, F(String, lobby) F(LobbyKind, kind))                                           \
     M(LobbyJoined, 4, ToClient, F(String, lobby) F(LobbyKind, kind))                                         \
     M(CreateRoom, 5, ToServer,                                                                               \
-      F(String, name) F(std::uint8_t, maxPlayers) F(bool, isOpen) F(bool, isVisible) F(Table, properties) F( \
-          StringList, lobbyProperties) F(String, lobby) F(LobbyKind, lobbyKind) F(Table, playerProperties))  \
-    M(JoinRoom, 6, ToServer, F(String, name) F(Table, playerProperties))                                     \
+      F(String, name) F(std::uint8_t, maxPlayers) F(bool, isOpen) F(bool, isVisible) F(Table, properties)    \
+          F(StringList, lobbyProperties) F(String, lobby) F(LobbyKind, lobbyKind) F(Table, playerProperties) \
+              F(String, token))                                                                              \
+    M(JoinRoom, 6, ToServer, F(String, name) F(Table, playerProperties) F(String, token))                    \
     M(JoinRandomRoom, 7, ToServer,                                                                           \
       F(String, lobby) F(LobbyKind, lobbyKind) F(String, filter) F(std::uint8_t, maxPlayers)                 \
           F(Table, playerProperties))                                                                        \
@@ -66,10 +67,17 @@ enum class Direction : std::uint8_t { ToServer, ToClient };
     M(Pong, 24, ToClient, F(std::uint64_t, clientTime))                                                      \
     M(Goodbye, 25, ToClient, F(DisconnectCause, cause) F(String, message))                                   \
     M(SetRoomFlags, 26, ToServer, F(bool, isOpen) F(bool, isVisible))                                        \
-    M(RoomFlagsChanged, 27, ToClient, F(std::int32_t, sender) F(bool, isOpen) F(bool, isVisible))
+    M(RoomFlagsChanged, 27, ToClient, F(std::int32_t, sender) F(bool, isOpen) F(bool, isVisible))            \
+    M(Redirect, 28, ToClient, F(String, address) F(String, room) F(String, token))
 
+// A node of a cluster answers a create or join whose room lives (or is placed) on another node with
+// Redirect: the client connects to `address` and repeats the operation for `room` with `token`, a
+// single-use reservation that node checks. A token on a create or join that no node handed out is
+// refused.
+//
 // RemoteCall, Instantiate, Destroy and State travel both ways: a client sends them to the server, which
 // relays them, stamped, to the room's members. Their direction above is the one the server accepts.
+// Their `sender` is the first field, so the server stamps it into the bytes it received.
 
 #define VEXMOOR_FIELD_DECLARE(type, name) type name{};
 #define VEXMOOR_MESSAGE_DECLARE(name, id, dir, fields)          \
@@ -95,6 +103,10 @@ struct Decoded {
     DecodeError error = DecodeError::None;
 };
 Decoded Decode(std::span<const std::uint8_t> bytes, const DecodeLimits& limits = {});
+
+// Writes `sender` into the encoded bytes of a RemoteCall, Instantiate, Destroy or State, whose first
+// field it is.
+void StampSender(std::span<std::uint8_t> bytes, std::int32_t sender);
 
 const char* MessageName(const Message& message);
 std::uint8_t MessageId(const Message& message);

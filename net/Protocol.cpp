@@ -30,6 +30,8 @@ const char* ToString(ErrorCode code) {
             return "limit reached";
         case ErrorCode::NotConnected:
             return "not connected";
+        case ErrorCode::ServerFull:
+            return "server full";
         case ErrorCode::Count:
             break;
     }

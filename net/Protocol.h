@@ -7,7 +7,7 @@
 namespace net {
 
 // Raised whenever a message's fields change; the server refuses a handshake of another version.
-inline constexpr std::uint32_t kProtocolVersion = 1;
+inline constexpr std::uint32_t kProtocolVersion = 2;
 
 inline constexpr std::uint16_t kDefaultPort = 5055;
 inline constexpr const char* kDefaultAddress = "127.0.0.1:5055";
@@ -37,6 +37,7 @@ enum class ErrorCode : std::uint8_t {
     NotAllowed,    // the sender may not act on that view or player
     LimitReached,  // a size limit of the server's settings
     NotConnected,  // an operation before the handshake
+    ServerFull,    // the node has as many clients in rooms as it may serve
     Count
 };
 

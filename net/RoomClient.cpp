@@ -8,6 +8,8 @@ namespace net {
 
 namespace {
 constexpr std::chrono::milliseconds kKeepAlivePeriod{20};
+// Nodes send a client on at most this often for one join; past it the join fails rather than loop.
+constexpr int kMaxRedirects = 3;
 
 std::uint64_t NowMicros() {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -88,20 +90,28 @@ void RoomClient::JoinLobby(const std::string& lobby, LobbyKind kind) {
 void RoomClient::CreateRoom(const RoomOptions& o) {
     std::lock_guard lock(mutex_);
     state_ = ClientState::Joining;
-    SendLocked(net::CreateRoom{o.name, o.maxPlayers, o.isOpen, o.isVisible, o.properties, o.lobbyProperties,
-                               o.lobby, o.lobbyKind, localProperties_});
+    operation_ = net::CreateRoom::kId;
+    redirects_ = 0;
+    create_ =
+        net::CreateRoom{o.name,  o.maxPlayers, o.isOpen,         o.isVisible, o.properties, o.lobbyProperties,
+                        o.lobby, o.lobbyKind,  localProperties_, {}};
+    SendLocked(create_);
 }
 
 void RoomClient::JoinRoom(const std::string& name) {
     std::lock_guard lock(mutex_);
     state_ = ClientState::Joining;
-    SendLocked(net::JoinRoom{name, localProperties_});
+    operation_ = net::JoinRoom::kId;
+    redirects_ = 0;
+    SendLocked(net::JoinRoom{name, localProperties_, {}});
 }
 
 void RoomClient::JoinRandomRoom(const std::string& lobby, LobbyKind kind, const std::string& filter,
                                 std::uint8_t maxPlayers) {
     std::lock_guard lock(mutex_);
     state_ = ClientState::Joining;
+    operation_ = net::JoinRandomRoom::kId;
+    redirects_ = 0;
     SendLocked(net::JoinRandomRoom{lobby, kind, filter, maxPlayers, localProperties_});
 }
 
@@ -271,8 +281,43 @@ void RoomClient::ResetRoom() {
     nextRoomViewIndex_ = kFirstRoomObjectIndex;
 }
 
+void RoomClient::FollowRedirect(const Redirect& redirect) {
+    const auto endpoint = ParseEndpoint(redirect.address);
+    const auto address = endpoint ? Resolve(*endpoint) : std::nullopt;
+    if (host_ != nullptr) {
+        if (peer_ != nullptr)
+            enet_peer_disconnect_now(peer_, static_cast<enet_uint32>(DisconnectCause::ClientRequest));
+        enet_host_destroy(host_);
+    }
+    host_ = nullptr;
+    peer_ = nullptr;
+    transportUp_ = false;
+    if (address) host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    if (host_ != nullptr) peer_ = enet_host_connect(host_, &*address, kChannelCount, kProtocolVersion);
+    if (peer_ == nullptr) return Drop(DisconnectCause::ConnectFailed);
+    RaiseSocketBuffers(host_);
+    enet_peer_timeout(peer_, 0, settings_.serverTimeoutMs, settings_.serverTimeoutMs);
+    goodbye_.reset();
+    connectStarted_ = Clock::now();
+    redirect_ = redirect;
+}
+
+void RoomClient::RepeatOperation() {
+    if (!lobby_.empty()) SendLocked(net::JoinLobby{lobby_, lobbyKind_});
+    if (operation_ == net::CreateRoom::kId) {
+        net::CreateRoom again = create_;
+        again.name = redirect_->room;
+        again.token = redirect_->token;
+        again.playerProperties = localProperties_;
+        SendLocked(again);
+    } else {
+        SendLocked(net::JoinRoom{redirect_->room, localProperties_, redirect_->token});
+    }
+}
+
 void RoomClient::Deliver(Incoming& item) {
     if (item.kind == Incoming::Kind::Disconnected) {
+        redirect_.reset();
         if (state_ == ClientState::Disconnected && item.cause != DisconnectCause::ConnectFailed) return;
         state_ = ClientState::Disconnected;
         region_.clear();
@@ -290,12 +335,30 @@ void RoomClient::DeliverMessage(Message& message) {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, Welcome>) {
                 region_ = m.region;
+                if (redirect_) {
+                    std::lock_guard lock(mutex_);
+                    return RepeatOperation();
+                }
                 state_ = ClientState::ConnectedToMaster;
                 Each([](RoomListener& l) { l.OnConnectedToMaster(); });
+            } else if constexpr (std::is_same_v<M, Redirect>) {
+                if (state_ != ClientState::Joining) return;
+                std::lock_guard lock(mutex_);
+                if (++redirects_ > kMaxRedirects) {
+                    incoming_.push_back(
+                        {Incoming::Kind::Message, DisconnectCause::None,
+                         OperationFailed{operation_, ErrorCode::NotAllowed, "too many redirects"}});
+                    return;
+                }
+                FollowRedirect(m);
             } else if constexpr (std::is_same_v<M, LobbyJoined>) {
+                lobby_ = m.lobby;
+                lobbyKind_ = m.kind;
+                if (redirect_) return;  // the same lobby, on the node that holds the room
                 state_ = ClientState::InLobby;
                 Each([](RoomListener& l) { l.OnJoinedLobby(); });
             } else if constexpr (std::is_same_v<M, RoomJoined>) {
+                redirect_.reset();
                 ResetRoom();
                 state_ = ClientState::InRoom;
                 roomName_ = m.name;
@@ -309,6 +372,9 @@ void RoomClient::DeliverMessage(Message& message) {
                 if (const RoomPlayer* self = FindPlayer(localNumber_)) localProperties_ = self->properties;
                 Each([](RoomListener& l) { l.OnJoinedRoom(); });
             } else if constexpr (std::is_same_v<M, OperationFailed>) {
+                // A random join that ended in a room of another node failed there as a join by name.
+                if (redirect_ && m.operation == JoinRoom::kId) m.operation = operation_;
+                if (m.operation == operation_) redirect_.reset();
                 const bool joining = m.operation == JoinRandomRoom::kId || m.operation == JoinRoom::kId ||
                                      m.operation == CreateRoom::kId;
                 if (joining && state_ == ClientState::Joining) state_ = ClientState::InLobby;

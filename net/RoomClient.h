@@ -167,6 +167,10 @@ private:
     void Each(F&& f);
     RoomPlayer* Find(std::int32_t number);
     void ResetRoom();
+    // Follows a node's Redirect: connects to the node that holds the room and repeats the create or
+    // join there with its token. Caller holds mutex_.
+    void FollowRedirect(const Redirect& redirect);
+    void RepeatOperation();
 
     RoomClientSettings settings_;
     std::vector<RoomListener*> listeners_;
@@ -200,6 +204,14 @@ private:
     Table roomProperties_;
     bool isOpen_ = true, isVisible_ = true;
     Table localProperties_;
+    std::string lobby_;
+    LobbyKind lobbyKind_ = LobbyKind::Default;
+    // The create or join under way, for repeating it on the node a Redirect names; the game hears of
+    // one join whichever node it ends on.
+    std::uint8_t operation_ = 0;
+    net::CreateRoom create_;
+    std::optional<Redirect> redirect_;
+    int redirects_ = 0;
     std::int32_t nextViewIndex_ = 1;
     std::int32_t nextRoomViewIndex_ = kFirstRoomObjectIndex;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/Enet.h"
+#include "rooms/Directory.h"
 #include "rooms/LobbyFilter.h"
 
 namespace rooms {
@@ -16,9 +17,6 @@ namespace {
 // A pass that handles at least this many events counts as busy; the next one waits for busyPassMicros.
 constexpr std::size_t kBusyPassEvents = 64;
 constexpr std::uint32_t kIdleWaitMs = 10;
-// Peer slots beyond maxClients, so that a connection still gets in while the server is full of peers that
-// never said Hello; each one that does makes the oldest of those go.
-constexpr std::size_t kSpareSlots = 64;
 // The player property holding a member's seat in the match, which only the master sets for others.
 constexpr const char* kSeatProperty = "pos";
 
@@ -44,7 +42,11 @@ int ENET_CALLBACK DropOversized(ENetHost* host, ENetEvent*) {
     return 1;
 }
 
-std::string RoomKey(const std::string& app, const std::string& name) { return app + '\n' + name; }
+// Connections past maxClients are still taken, so a client is told the node is full instead of
+// timing out, and so a connection still gets in while the server is full of peers that never said Hello
+// (each one that comes makes the oldest of those go); ENet's own cap is 4095 peers per host.
+constexpr std::size_t kPeerHeadroom = 64;
+constexpr std::size_t kEnetMaxPeers = 4095;
 
 template <class M>
 std::vector<std::uint8_t> Bytes(const M& m) {
@@ -53,7 +55,10 @@ std::vector<std::uint8_t> Bytes(const M& m) {
 
 }  // namespace
 
-RoomServer::RoomServer(ServerSettings settings) : settings_(std::move(settings)) { net::EnsureEnet(); }
+RoomServer::RoomServer(ServerSettings settings, Directory* directory)
+    : settings_(std::move(settings)), directory_(directory) {
+    net::EnsureEnet();
+}
 
 RoomServer::~RoomServer() {
     if (host_ == nullptr) return;
@@ -69,8 +74,7 @@ bool RoomServer::Listen(const net::Endpoint& endpoint, std::string& error) {
         error = "cannot resolve " + endpoint.host;
         return false;
     }
-    const std::size_t peers =
-        std::min<std::size_t>(settings_.maxClients + kSpareSlots, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    const std::size_t peers = std::min(kEnetMaxPeers, settings_.maxClients + kPeerHeadroom);
     host_ = enet_host_create(&*address, peers, net::kChannelCount, 0, 0);
     if (host_ == nullptr) {
         error = "cannot listen on " + endpoint.ToString();
@@ -115,9 +119,9 @@ std::size_t RoomServer::Poll(std::uint32_t timeoutMs) {
                 OnDisconnect(event.peer);
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {
-                const auto it = clients_.find(event.peer);
-                if (it != clients_.end()) OnReceive(*it->second, *event.packet);
-                enet_packet_destroy(event.packet);
+                if (auto* client = static_cast<Client*>(event.peer->data)) OnReceive(*client, *event.packet);
+                // A relayed packet belongs to the peers it was queued on now.
+                if (event.packet->referenceCount == 0) enet_packet_destroy(event.packet);
                 break;
             }
             default:
@@ -125,6 +129,7 @@ std::size_t RoomServer::Poll(std::uint32_t timeoutMs) {
         }
         result = enet_host_check_events(host_, &event);
     }
+    if (directory_ != nullptr) directory_->Poll(index_);
     ExpireHellos(Clock::now());
     return handled;
 }
@@ -152,6 +157,8 @@ void RoomServer::OnConnect(ENetPeer* peer) {
     client->peer = peer;
     client->address = peer->address.host;
     client->connected = client->refilled = Clock::now();
+    client->id = ++nextClientId_;
+    byId_[client->id] = client.get();
     client->tokens = settings_.rateBurst;
     peer->data = client.get();
     enet_peer_timeout(peer, 0, settings_.peerTimeoutMs, settings_.peerTimeoutMs);
@@ -159,7 +166,7 @@ void RoomServer::OnConnect(ENetPeer* peer) {
     clients_[peer] = std::move(client);
     ungreeted_.emplace_back(peer, peer->connectID);
     // Keep a slot free for whoever comes next: the oldest peer that has not said Hello gives up its own.
-    if (clients_.size() + kSpareSlots > host_->peerCount) {
+    if (clients_.size() + kPeerHeadroom > host_->peerCount) {
         if (Client* oldest = OldestUngreeted(); oldest != nullptr && oldest->peer != peer) {
             Drop(oldest->peer, net::DisconnectCause::HelloTimeout);
         }
@@ -173,6 +180,7 @@ void RoomServer::OnDisconnect(ENetPeer* peer) {
     if (const auto count = perAddress_.find(it->second->address); count != perAddress_.end()) {
         if (--count->second == 0) perAddress_.erase(count);
     }
+    byId_.erase(it->second->id);
     peer->data = nullptr;
     clients_.erase(it);
 }
@@ -249,13 +257,14 @@ void RoomServer::Fail(Client& client, std::uint8_t operation, net::ErrorCode cod
     net::Send(client.peer, net::OperationFailed{operation, code, message});
 }
 
-void RoomServer::OnReceive(Client& client, const ENetPacket& packet) {
+void RoomServer::OnReceive(Client& client, ENetPacket& packet) {
     if (client.leaving) return;
     if (!TakeToken(client) || client.leaving) return;
     if (packet.dataLength > settings_.maxMessageBytes) return Bad(client);
     net::Decoded decoded = net::Decode({packet.data, packet.dataLength}, settings_.decodeLimits());
     if (decoded.error != net::DecodeError::None) return Bad(client);
     ++stats_.messages;
+    received_ = &packet;
     std::visit(
         [this, &client](auto& m) {
             using M = std::decay_t<decltype(m)>;
@@ -274,6 +283,7 @@ void RoomServer::OnReceive(Client& client, const ENetPacket& packet) {
             }
         },
         decoded.message);
+    received_ = nullptr;
 }
 
 bool RoomServer::ValidName(const std::string& name) const {
@@ -331,48 +341,29 @@ void RoomServer::Handle(Client& c, const net::CreateRoom& m) {
     if (const auto error = CheckChanges(c.properties, m.playerProperties)) {
         return Fail(c, m.kId, *error, "player properties");
     }
-    std::string name = m.name;
-    if (name.empty()) {
-        do
-            name = "room-" + std::to_string(++roomSequence_);
-        while (rooms_.contains(RoomKey(c.app, name)));
-    }
-    const std::string key = RoomKey(c.app, name);
-    if (rooms_.contains(key)) return Fail(c, m.kId, net::ErrorCode::NameTaken, name);
-
-    auto room = std::make_unique<Room>();
-    room->key = key;
-    room->name = name;
-    room->app = c.app;
-    room->lobby = m.lobby;
-    room->lobbyKind = m.lobby.empty() ? net::LobbyKind::Default : m.lobbyKind;
-    room->maxPlayers =
-        m.maxPlayers == 0 ? static_cast<std::uint8_t>(settings_.maxPlayersPerRoom) : m.maxPlayers;
-    room->isOpen = m.isOpen;
-    room->isVisible = m.isVisible;
-    room->properties = m.properties;
-    room->lobbyProperties = m.lobbyProperties;
-    room->created = ++roomSequence_;
-    Room& ref = *room;
-    rooms_[key] = std::move(room);
-    Join(c, ref, m.playerProperties);
+    if (c.waiting) return Fail(c, m.kId, net::ErrorCode::BadRequest, "a join is under way");
+    CreateRoomIn(c, m, m.name);
 }
 
 void RoomServer::Handle(Client& c, const net::JoinRoom& m) {
     if (c.room != nullptr) return Fail(c, m.kId, net::ErrorCode::AlreadyInRoom, "already in a room");
-    const auto it = rooms_.find(RoomKey(c.app, m.name));
-    if (it == rooms_.end()) return Fail(c, m.kId, net::ErrorCode::RoomNotFound, m.name);
-    Room& room = *it->second;
-    if (!room.isOpen) return Fail(c, m.kId, net::ErrorCode::RoomClosed, m.name);
-    if (room.members.size() >= room.maxPlayers) return Fail(c, m.kId, net::ErrorCode::RoomFull, m.name);
+    if (c.waiting) return Fail(c, m.kId, net::ErrorCode::BadRequest, "a join is under way");
     if (const auto error = CheckChanges(c.properties, m.playerProperties)) {
         return Fail(c, m.kId, *error, "player properties");
     }
+    if (!m.token.empty()) return JoinByToken(c, m);
+    const auto it = rooms_.find(RoomKeyOf(c.app, m.name));
+    if (it == rooms_.end()) return JoinElsewhere(c, m);
+    Room& room = *it->second;
+    if (!room.isOpen) return Fail(c, m.kId, net::ErrorCode::RoomClosed, m.name);
+    if (room.members.size() >= room.maxPlayers) return Fail(c, m.kId, net::ErrorCode::RoomFull, m.name);
+    if (Full(c, m.kId)) return;
     Join(c, room, m.playerProperties);
 }
 
 void RoomServer::Handle(Client& c, const net::JoinRandomRoom& m) {
     if (c.room != nullptr) return Fail(c, m.kId, net::ErrorCode::AlreadyInRoom, "already in a room");
+    if (c.waiting) return Fail(c, m.kId, net::ErrorCode::BadRequest, "a join is under way");
     const net::LobbyKind kind = m.lobby.empty() ? net::LobbyKind::Default : m.lobbyKind;
     std::optional<LobbyFilter> filter;
     if (!m.filter.empty()) {
@@ -387,36 +378,7 @@ void RoomServer::Handle(Client& c, const net::JoinRandomRoom& m) {
     if (const auto error = CheckChanges(c.properties, m.playerProperties)) {
         return Fail(c, m.kId, *error, "player properties");
     }
-    // Fill-room order: the fullest matching room first, then the oldest.
-    Room* best = nullptr;
-    for (auto& [key, roomPtr] : rooms_) {
-        Room& room = *roomPtr;
-        if (room.app != c.app || room.lobby != m.lobby || room.lobbyKind != kind) continue;
-        if (!room.isOpen || !room.isVisible || room.members.size() >= room.maxPlayers) continue;
-        if (m.maxPlayers != 0 && room.maxPlayers != m.maxPlayers) continue;
-        if (filter) {
-            FilterSlots slots;
-            for (int i = 0; i < kFilterSlots; ++i) {
-                const std::string name = "C" + std::to_string(i);
-                if (std::find(room.lobbyProperties.begin(), room.lobbyProperties.end(), name) ==
-                    room.lobbyProperties.end()) {
-                    continue;
-                }
-                const auto it = room.properties.find(name);
-                if (it != room.properties.end()) {
-                    if (const auto* v = it->second.get<std::int32_t>())
-                        slots[static_cast<std::size_t>(i)] = *v;
-                }
-            }
-            if (!filter->Matches(slots)) continue;
-        }
-        if (best == nullptr || room.members.size() > best->members.size() ||
-            (room.members.size() == best->members.size() && room.created < best->created)) {
-            best = &room;
-        }
-    }
-    if (best == nullptr) return Fail(c, m.kId, net::ErrorCode::NoMatch, "no open room matches");
-    Join(c, *best, m.playerProperties);
+    JoinRandom(c, m, std::move(filter), {});
 }
 
 void RoomServer::Handle(Client& c, const net::LeaveRoom& m) {
@@ -466,6 +428,8 @@ void RoomServer::Handle(Client& c, const net::SetRoomProperties& m) {
     if (const auto error = CheckChanges(room.properties, m.changes)) return Fail(c, m.kId, *error, "");
     for (const auto& [key, value] : m.changes)
         room.properties[key] = value;
+    room.slots = SlotsOf(room.properties, room.lobbyProperties);
+    Reindex(room);
     SendTo(room.members, nullptr, Bytes(net::RoomPropertiesChanged{c.number, m.changes}),
            net::kReliableChannel);
 }
@@ -479,6 +443,7 @@ void RoomServer::Handle(Client& c, const net::SetRoomFlags& m) {
     }
     room.isOpen = m.isOpen;
     room.isVisible = m.isVisible;
+    Reindex(room);
     SendTo(room.members, nullptr, Bytes(net::RoomFlagsChanged{c.number, m.isOpen, m.isVisible}),
            net::kReliableChannel);
 }
@@ -523,16 +488,15 @@ void RoomServer::Handle(Client& c, net::RemoteCall m) {
     }
     const bool buffered = m.target != net::CallTarget::Others;
     m.sender = c.number;
-    auto bytes = Bytes(m);
-    if (buffered) {
-        if (const auto why = BufferRefusal(room, c.number, true, bytes.size())) {
-            ++stats_.refused;
-            return Fail(c, m.kId, net::ErrorCode::LimitReached, *why);
-        }
-    }
     const Client* except = m.target == net::CallTarget::AllBuffered ? nullptr : &c;
+    if (!buffered) return Relay(room, m, c.number, except, net::kReliableChannel);
+    auto bytes = Bytes(m);
+    if (const auto why = BufferRefusal(room, c.number, true, bytes.size())) {
+        ++stats_.refused;
+        return Fail(c, m.kId, net::ErrorCode::LimitReached, *why);
+    }
     SendTo(room.members, except, bytes, net::kReliableChannel);
-    if (buffered) Keep(room, {c.number, m.view, false, c.number, std::move(bytes)});
+    Keep(room, {c.number, m.view, false, c.number, std::move(bytes)});
 }
 
 void RoomServer::Handle(Client& c, net::Instantiate m) {
@@ -571,7 +535,7 @@ void RoomServer::Handle(Client& c, net::Destroy m) {
     room.views.erase(m.view);
     Unbuffer(room, [&m](const Buffered& b) { return b.view == m.view; });
     m.sender = c.number;
-    SendTo(room.members, &c, Bytes(m), net::kReliableChannel);
+    Relay(room, m, c.number, &c, net::kReliableChannel);
 }
 
 void RoomServer::Handle(Client& c, net::State m) {
@@ -581,7 +545,7 @@ void RoomServer::Handle(Client& c, net::State m) {
         return;
     }
     m.sender = c.number;
-    SendTo(c.room->members, &c, Bytes(m), net::kStateChannel);
+    Relay(*c.room, m, c.number, &c, net::kStateChannel);
 }
 
 void RoomServer::Handle(Client& c, const net::Ping& m) { net::Send(c.peer, net::Pong{m.clientTime}); }
@@ -628,6 +592,8 @@ void RoomServer::Join(Client& client, Room& room, const net::Table& playerProper
     client.room = &room;
     if (room.members.empty()) room.master = client.number;
     room.members.push_back(&client);
+    ++seated_;
+    Reindex(room);
 
     net::RoomJoined joined{room.name,   client.number,  room.master,     room.maxPlayers,
                            room.isOpen, room.isVisible, room.properties, {}};
@@ -649,6 +615,7 @@ void RoomServer::Leave(Client& client) {
     client.room = nullptr;
     client.number = 0;
     std::erase(room.members, &client);
+    --seated_;
 
     // The leaver's objects go with it, and so do its buffered calls and the calls made on its objects.
     std::vector<std::int32_t> gone;
@@ -662,10 +629,12 @@ void RoomServer::Leave(Client& client) {
     });
     if (room.members.empty()) {
         Unbuffer(room, [](const Buffered&) { return true; });
+        Unindex(room);
         const std::string key = room.key;  // a copy: erasing destroys the room that holds it
         rooms_.erase(key);
         return;
     }
+    Reindex(room);
     for (const std::int32_t view : gone) {
         SendTo(room.members, nullptr, Bytes(net::Destroy{number, view}), net::kReliableChannel);
     }
@@ -686,6 +655,20 @@ void RoomServer::SendTo(const std::vector<Client*>& members, const Client* excep
     }
     // One packet serves every member; if nobody took it, it is still ours.
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+void RoomServer::Relay(const Room& room, const net::Message& stamped, std::int32_t sender,
+                       const Client* except, std::uint8_t channel) {
+    // The received packet goes out as it came, with the sender stamped in, when it already carries the
+    // delivery the channel needs; it was decoded whole, so its bytes are exactly the message.
+    const enet_uint32 wanted = channel == net::kStateChannel ? 0 : ENET_PACKET_FLAG_RELIABLE;
+    if (received_ == nullptr || received_->flags != wanted) {
+        return SendTo(room.members, except, net::Encode(stamped), channel);
+    }
+    net::StampSender({received_->data, received_->dataLength}, sender);
+    for (Client* member : room.members) {
+        if (member != except && !member->leaving) enet_peer_send(member->peer, channel, received_);
+    }
 }
 
 }  // namespace rooms

@@ -17,9 +17,14 @@
 
 #include "net/Endpoint.h"
 #include "net/Messages.h"
+#include "rooms/LobbyFilter.h"
+#include "rooms/RoomIndex.h"
 #include "rooms/Settings.h"
 
 namespace rooms {
+
+class Directory;
+struct Placement;
 
 struct ServerStats {
     std::uint64_t messages = 0;     // read and handled
@@ -27,11 +32,13 @@ struct ServerStats {
     std::uint64_t rateDropped = 0;  // over the client's rate
     std::uint64_t refused = 0;      // readable but not allowed (someone else's view, a bad field)
     std::uint64_t kicked = 0;       // clients disconnected by the server
+    std::uint64_t redirected = 0;   // creates and joins sent on to another node
 };
 
 class RoomServer {
 public:
-    explicit RoomServer(ServerSettings settings = {});
+    // With a directory the server is one node of a cluster (Directory.h); the directory must outlive it.
+    explicit RoomServer(ServerSettings settings = {}, Directory* directory = nullptr);
     ~RoomServer();
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
@@ -39,6 +46,9 @@ public:
     // Binds the address (port 0 picks a free one); false with a reason when it cannot.
     bool Listen(const net::Endpoint& endpoint, std::string& error);
     net::Endpoint BoundEndpoint() const;
+    // Makes the server a node of the cluster the directory serves (null: a single node again); call it
+    // before Run. The directory must outlive its use here.
+    void AttachDirectory(Directory* directory);
 
     // Waits up to timeoutMs for traffic and handles everything that has arrived; returns the number of
     // events handled.
@@ -49,6 +59,9 @@ public:
     const ServerStats& stats() const { return stats_; }
     std::size_t clientCount() const { return clients_.size(); }
     std::size_t roomCount() const { return rooms_.size(); }
+    // Clients in rooms: what maxClients bounds.
+    std::size_t seatedCount() const { return seated_; }
+    const RoomIndex& index() const { return index_; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -57,6 +70,8 @@ private:
         ENetPeer* peer = nullptr;
         enet_uint32 address = 0;  // the peer's IPv4 address, as ENet holds it
         Clock::time_point connected;
+        std::uint64_t id = 0;  // names the client to answers from the directory, which may outlive it
+        bool waiting = false;  // a create or join waits for the directory
         bool welcomed = false;
         bool leaving = false;  // disconnected by the server; its messages are ignored
         std::string app;       // application id and game version: clients of different ones never meet
@@ -93,6 +108,8 @@ private:
         bool isOpen = true, isVisible = true;
         net::Table properties;
         net::StringList lobbyProperties;
+        FilterSlots slots;       // kept in step with `properties`
+        bool published = false;  // the directory has heard of it
         std::uint64_t created = 0;
         std::int32_t nextNumber = 1;
         std::int32_t master = 0;
@@ -109,7 +126,7 @@ private:
     void Drop(ENetPeer* peer, net::DisconnectCause cause);
     Client* OldestUngreeted();
     void ExpireHellos(Clock::time_point now);
-    void OnReceive(Client& client, const ENetPacket& packet);
+    void OnReceive(Client& client, ENetPacket& packet);
     bool TakeToken(Client& client);
     void Bad(Client& client);
     void Kick(Client& client, net::DisconnectCause cause, const std::string& why);
@@ -147,9 +164,28 @@ private:
     void Leave(Client& client);
     void SendTo(const std::vector<Client*>& members, const Client* except,
                 const std::vector<std::uint8_t>& bytes, std::uint8_t channel);
+    // Relays the message being handled to the room's members, with the sender stamped.
+    void Relay(const Room& room, const net::Message& stamped, std::int32_t sender, const Client* except,
+               std::uint8_t channel);
+
+    // Matchmaking and the cluster (RoomServerCluster.cpp).
+    Room& CreateHere(Client& client, const net::CreateRoom& m, const std::string& name);
+    void CreateRoomIn(Client& client, const net::CreateRoom& m, std::string name);
+    void JoinByToken(Client& client, const net::JoinRoom& m);
+    void JoinElsewhere(Client& client, const net::JoinRoom& m);
+    void JoinRandom(Client& client, const net::JoinRandomRoom& m, std::optional<LobbyFilter> filter,
+                    std::vector<std::string> tried);
+    void SendRedirect(Client& client, const Placement& placement, const std::string& room);
+    bool Full(Client& client, std::uint8_t operation);
+    Client* FindClient(std::uint64_t id) const;
+    std::uint64_t NextCreated();
+    void Reindex(Room& room);
+    void Unindex(const Room& room);
 
     ServerSettings settings_;
+    Directory* directory_ = nullptr;
     ENetHost* host_ = nullptr;
+    ENetPacket* received_ = nullptr;  // the packet being handled, relayed as it came where it can be
     std::unordered_map<ENetPeer*, std::unique_ptr<Client>> clients_;
     // Connections in the order they came, while they may not have said Hello; the connect id tells a
     // peer slot ENet has handed to someone else since.
@@ -157,6 +193,11 @@ private:
     std::unordered_map<enet_uint32, std::size_t> perAddress_;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;  // by application and room name
     std::uint64_t roomSequence_ = 0;
+    std::uint64_t lastCreated_ = 0;
+    std::uint64_t nextClientId_ = 0;
+    std::unordered_map<std::uint64_t, Client*> byId_;
+    std::size_t seated_ = 0;
+    RoomIndex index_;
     std::size_t bufferedBytes_ = 0;  // in every room
     ServerStats stats_;
 };

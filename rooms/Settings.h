@@ -14,7 +14,9 @@ namespace rooms {
 struct ServerSettings {
     std::string region = "local";
 
-    std::size_t maxClients = 4000;  // ENet's limit per host is 4095 peers
+    // Clients in rooms; joins past it are refused with ServerFull. About where one node's relay
+    // latency turns (see the README); ENet's own limit is 4095 peers per host.
+    std::size_t maxClients = 2000;
     // Connections from one address. Players behind one router share one; a load test on loopback
     // needs a settings file that raises it.
     std::size_t maxClientsPerAddress = 8;

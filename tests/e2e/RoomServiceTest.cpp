@@ -595,6 +595,40 @@ TEST_F(RoomService, AShortPauseKeepsTheConnectionAndALongOneEndsIt) {
     EXPECT_EQ(*c.events.disconnected, net::DisconnectCause::BackgroundTimeout);
 }
 
+TEST(RoomServiceCapacity, JoinsPastMaxClientsAreRefusedWithTheReasonUntilASeatFrees) {
+    ServerProcess server(R"({"maxClients": 2, "peerTimeoutMs": 1000})");
+    Player a(server.address()), b(server.address());
+    ConnectToLobby(a);
+    ConnectToLobby(b);
+    net::RoomOptions o;
+    o.name = "busy";
+    o.maxPlayers = 4;
+    a.client.CreateRoom(o);
+    ASSERT_TRUE(Until([&] { return a.client.InRoom(); }, {&a}));
+    b.client.JoinRoom("busy");
+    ASSERT_TRUE(Until([&] { return b.client.InRoom(); }, {&a, &b}));
+
+    RawPeer late(server.address());
+    late.Handshake();
+    const net::Message attempts[] = {
+        net::CreateRoom{"mine", 2, true, true, {}, {}, "", LobbyKind::Default, {}, {}},
+        net::JoinRoom{"busy", {}, {}},
+        net::JoinRandomRoom{"", LobbyKind::Default, "", 0, {}},
+    };
+    for (const net::Message& m : attempts) {
+        late.SendMessage(m);
+        const auto refused = late.Wait<net::OperationFailed>();
+        ASSERT_TRUE(refused) << net::MessageName(m);
+        EXPECT_EQ(refused->operation, net::MessageId(m));
+        EXPECT_EQ(refused->code, ErrorCode::ServerFull);
+        EXPECT_NE(refused->message.find("2 clients"), std::string::npos) << refused->message;
+    }
+    b.client.LeaveRoom();
+    ASSERT_TRUE(Until([&] { return a.client.players().size() == 1; }, {&a, &b}));
+    late.SendMessage(net::JoinRoom{"busy", {}, {}});
+    EXPECT_TRUE(late.Wait<net::RoomJoined>());
+}
+
 TEST(EmbeddedRoomServer, StartsOnlyOnAFreeLoopbackAddress) {
     EXPECT_EQ(rooms::EmbeddedServer::StartIfFree("10.20.30.40:5055"), nullptr);
     EXPECT_EQ(rooms::EmbeddedServer::StartIfFree("not an address"), nullptr);

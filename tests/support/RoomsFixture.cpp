@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,11 +22,14 @@ namespace roomstest {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-ServerProcess::ServerProcess(const std::string& settingsJson) {
+ServerProcess::ServerProcess(const std::string& settingsJson, const std::vector<std::string>& extraArgs) {
     static std::atomic<int> counter{0};
-    settingsPath_ = (fs::temp_directory_path() / ("vexmoor-rooms-test-" + std::to_string(::getpid()) + "-" +
-                                                  std::to_string(counter++) + ".json"))
-                        .string();
+    const std::string stem =
+        (fs::temp_directory_path() /
+         ("vexmoor-rooms-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
+            .string();
+    settingsPath_ = stem + ".json";
+    logPath_ = stem + ".log";
     std::ofstream(settingsPath_) << settingsJson;
 
     int out[2];
@@ -34,8 +38,11 @@ ServerProcess::ServerProcess(const std::string& settingsJson) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     std::vector<std::string> args = {VEXMOOR_ROOMS_PATH, "--listen", "127.0.0.1:0", "--settings",
                                      settingsPath_};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -69,6 +76,12 @@ ServerProcess::~ServerProcess() {
     }
     std::error_code ec;
     fs::remove(settingsPath_, ec);
+    fs::remove(logPath_, ec);
+}
+
+std::string ServerProcess::log() const {
+    std::ifstream in(logPath_);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool Recorder::Saw(const std::string& name) const {

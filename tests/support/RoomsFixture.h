@@ -33,16 +33,21 @@ inline constexpr const char* kTestSettings = R"({
 
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::string& settingsJson = kTestSettings);
+    // `extraArgs` go on the command line after the address and settings (a node's cluster flags).
+    explicit ServerProcess(const std::string& settingsJson = kTestSettings,
+                           const std::vector<std::string>& extraArgs = {});
     ~ServerProcess();
     std::string address() const { return address_; }
     pid_t pid() const { return pid_; }
     void Kill();  // SIGKILL, as a crash
+    // What the server has written to its standard error so far.
+    std::string log() const;
 
 private:
     pid_t pid_ = -1;
     std::string address_;
     std::string settingsPath_;
+    std::string logPath_;
 };
 
 // Every callback, kept for the test to look at.

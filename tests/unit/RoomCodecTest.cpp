@@ -52,6 +52,8 @@ TEST(RoomCodec, MessagesRoundTripThroughTheTable) {
         State{5, 5001, Array{Vec3{1, 2, 0}, Quat{0, 0, 1, 0}}},
         LeaveRoom{},
         Goodbye{DisconnectCause::RateLimited, "slow down"},
+        JoinRoom{"room-1", {}, "9f86d081884c7d659a2feaa0c55ad015"},
+        Redirect{"10.0.0.2:5056", "room-1", "9f86d081884c7d659a2feaa0c55ad015"},
     };
     for (const Message& m : messages) {
         const Decoded d = Decode(Encode(m));
@@ -131,6 +133,29 @@ TEST(RoomCodec, LimitsComeFromTheCaller) {
     DecodeLimits tight;
     tight.maxString = 9;
     EXPECT_EQ(Decode(bytes, tight).error, DecodeError::TooLong);
+}
+
+// The server relays calls, objects and state by writing the sender into the bytes it received; that
+// must give exactly what encoding the stamped message would.
+TEST(RoomCodec, StampingTheSenderIntoRelayedBytesMatchesEncodingIt) {
+    const Message relayed[] = {
+        RemoteCall{0, 1001, "RPC_Fire", CallTarget::OthersBuffered, Array{std::int32_t{3}}},
+        Instantiate{0, 2001, "Player_Tank_Test", Vec3{1, 2, 0}, Quat{}},
+        Destroy{0, 501},
+        State{0, 1001, Array{Vec3{1, 2, 0}}},
+    };
+    for (const std::int32_t sender : {1, 7, 256, -1, std::numeric_limits<std::int32_t>::max()}) {
+        for (Message m : relayed) {
+            auto bytes = Encode(m);
+            StampSender(bytes, sender);
+            std::visit(
+                [sender](auto& x) {
+                    if constexpr (requires { x.sender; }) x.sender = sender;
+                },
+                m);
+            EXPECT_EQ(bytes, Encode(m)) << MessageName(m) << " from " << sender;
+        }
+    }
 }
 
 }  // namespace
