@@ -1,8 +1,10 @@
-// The room service's hot paths. Codec: encode and decode of a typical remote call (target under 1 µs for
-// both), against copying the same bytes as the baseline. Relay: a remote call bounced between two clients
-// through a server thread on loopback, against the same bounce over bare ENet with no server between.
+// The room service's hot paths, and matchmaking's filtered join. Codec: encode and decode of a typical remote
+// call (target under 1 µs for both), against copying the same bytes as the baseline. Relay: a remote call
+// bounced between two clients through a server thread on loopback, against the same bounce over bare ENet
+// with no server between.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -10,6 +12,8 @@
 #include "net/Enet.h"
 #include "net/RoomClient.h"
 #include "rooms/EmbeddedServer.h"
+#include "rooms/LobbyFilter.h"
+#include "rooms/RoomIndex.h"
 
 namespace {
 
@@ -141,3 +145,77 @@ void BM_Baseline_BareEnetRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_Baseline_BareEnetRoundTrip)->UseRealTime();
 
 }  // namespace
+
+// A filtered random join at 4,000 rooms of one lobby (target under 0.5 ms). Only the four youngest rooms
+// match, so the index walks nearly the whole lobby: the worst case, a few integers per candidate.
+constexpr int kJoinRooms = 4000;
+const char* const kJoinFilter = "C0 = 39 AND C1 > 95";
+
+rooms::IndexedRoom LobbyRoom(int i) {
+    rooms::IndexedRoom r;
+    r.app = "vexmoor\n0.1";
+    r.name = "room-" + std::to_string(i);
+    r.key = rooms::RoomKeyOf(r.app, r.name);
+    r.lobby = "myLobby";
+    r.lobbyKind = net::LobbyKind::SqlFilter;
+    r.players = 1;
+    r.maxPlayers = 2;
+    r.created = static_cast<std::uint64_t>(i);
+    r.slots[0] = i / 100;
+    r.slots[1] = i % 100;
+    return r;
+}
+
+void BM_FilteredJoinIndexed4000Rooms(benchmark::State& state) {
+    rooms::RoomIndex index;
+    for (int i = 0; i < kJoinRooms; ++i)
+        index.Put(LobbyRoom(i));
+    const auto filter = std::get<rooms::LobbyFilter>(rooms::LobbyFilter::Parse(kJoinFilter));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            index.Best("vexmoor\n0.1", "myLobby", net::LobbyKind::SqlFilter, 0, &filter));
+}
+BENCHMARK(BM_FilteredJoinIndexed4000Rooms)->Unit(benchmark::kMicrosecond);
+
+// The same join as a scan of every room that rebuilds C0..C9 from each room's property table.
+void BM_Baseline_FilteredJoinScan4000Rooms(benchmark::State& state) {
+    struct PlainRoom {
+        std::string lobby;
+        net::Table properties;
+        net::StringList lobbyProperties;
+        std::size_t players = 1;
+        std::uint64_t created = 0;
+    };
+    std::vector<PlainRoom> all;
+    for (int i = 0; i < kJoinRooms; ++i) {
+        all.push_back({"myLobby",
+                       net::Table{{"C0", std::int32_t{i / 100}}, {"C1", std::int32_t{i % 100}}},
+                       {"C0", "C1"},
+                       1,
+                       static_cast<std::uint64_t>(i)});
+    }
+    const auto filter = std::get<rooms::LobbyFilter>(rooms::LobbyFilter::Parse(kJoinFilter));
+    for (auto _ : state) {
+        const PlainRoom* best = nullptr;
+        for (const PlainRoom& room : all) {
+            if (room.lobby != "myLobby") continue;
+            rooms::FilterSlots slots;
+            for (int i = 0; i < rooms::kFilterSlots; ++i) {
+                const std::string name = "C" + std::to_string(i);
+                if (std::find(room.lobbyProperties.begin(), room.lobbyProperties.end(), name) ==
+                    room.lobbyProperties.end())
+                    continue;
+                const auto it = room.properties.find(name);
+                if (it != room.properties.end())
+                    if (const auto* v = it->second.get<std::int32_t>())
+                        slots[static_cast<std::size_t>(i)] = *v;
+            }
+            if (!filter.Matches(slots)) continue;
+            if (best == nullptr || room.players > best->players ||
+                (room.players == best->players && room.created < best->created))
+                best = &room;
+        }
+        benchmark::DoNotOptimize(best);
+    }
+}
+BENCHMARK(BM_Baseline_FilteredJoinScan4000Rooms)->Unit(benchmark::kMicrosecond);

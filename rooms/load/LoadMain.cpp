@@ -1,72 +1,82 @@
-// vexmoor-rooms-load: N simulated client pairs in N rooms against a running server. Each client streams
-// state at 10 Hz and sends 2 remote calls a second to its partner; the tool reports relay latency (send to
-// receipt at the partner, both in this process), reliable messages lost and, given the server's pid, the
-// server's CPU use.
+// vexmoor-rooms-load: N simulated client pairs in N rooms against a running server or cluster, with the
+// workload of a real match: one ENet host per client, state at 10 Hz unreliable and 2 remote calls a
+// second reliable to the partner. It reports relay latency from the send call to the receive call
+// (messages that arrive while it drains included), reliable calls lost by sequence number, messages
+// delivered a second and, given the servers' pids, their CPU use.
+#include <hiredis/hiredis.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "net/Endpoint.h"
 #include "net/Enet.h"
+#include "rooms/load/SimulatedClients.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using load::Clock;
 
-constexpr double kStateHz = 10;
-constexpr double kCallsPerSecond = 2;
-constexpr std::size_t kPeersPerHost = 2000;  // well under ENet's 4095 per host
-constexpr auto kSetupTimeout = std::chrono::seconds(60);
+constexpr auto kSetupTimeout = std::chrono::seconds(120);
+constexpr auto kWarmUp = std::chrono::seconds(1);
 constexpr auto kDrainTime = std::chrono::seconds(2);
+constexpr auto kLossGrace = std::chrono::seconds(1);  // calls sent this close to the end are not counted lost
+constexpr std::size_t kFilesPerClient = 2;            // its socket, with room to spare
 constexpr const char* kUsage =
-    "usage: vexmoor-rooms-load --server HOST:PORT --rooms N --seconds S [--server-pid PID]\n"
-    "Prints, as its last lines: p50 X ms, p99 X ms, lost N (reliable messages not delivered), msgs/s N.\n";
+    "usage: vexmoor-rooms-load (--server HOST:PORT | --servers A,B,C | --directory redis://HOST:PORT)\n"
+    "                          --rooms N --seconds S [--threads T] [--server-pid PID[,PID...]]\n"
+    "  --servers    nodes of a cluster: pair i creates its room through node i mod n and its second\n"
+    "               player joins through the next node, so rooms spread and joins cross nodes\n"
+    "  --directory  the same, with the nodes read from the cluster's directory\n"
+    "  --server-pid the servers' CPU use over the measured time is printed (100% is one core)\n"
+    "Prints, as its last lines: p50 X ms, p99 X ms, lost N (reliable calls never delivered), msgs/s N\n"
+    "(messages delivered a second).\n";
 
-std::int64_t Micros(Clock::time_point t) {
-    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ',');) {
+        if (!part.empty()) parts.push_back(part);
+    }
+    return parts;
 }
 
-net::Bytes Stamp(Clock::time_point t) {
-    const std::int64_t us = Micros(t);
-    net::Bytes b(8);
-    std::memcpy(b.data(), &us, 8);
-    return b;
+// The live nodes' public addresses, as the directory has them.
+std::vector<std::string> NodesOf(const std::string& url) {
+    const std::string scheme = "redis://";
+    if (url.rfind(scheme, 0) != 0) return {};
+    const auto endpoint = net::ParseEndpoint(url.substr(scheme.size()));
+    if (!endpoint) return {};
+    redisContext* c = redisConnect(endpoint->host.c_str(), endpoint->port);
+    std::vector<std::string> nodes;
+    if (c == nullptr || c->err != 0) {
+        if (c != nullptr) redisFree(c);
+        return nodes;
+    }
+    auto* ids = static_cast<redisReply*>(redisCommand(c, "SMEMBERS vexmoor:nodes"));
+    if (ids != nullptr && ids->type == REDIS_REPLY_ARRAY) {
+        for (std::size_t i = 0; i < ids->elements; ++i) {
+            auto* address = static_cast<redisReply*>(
+                redisCommand(c, "HGET vexmoor:node:%b address", ids->element[i]->str, ids->element[i]->len));
+            if (address != nullptr && address->type == REDIS_REPLY_STRING)
+                nodes.emplace_back(address->str, address->len);
+            if (address != nullptr) freeReplyObject(address);
+        }
+    }
+    if (ids != nullptr) freeReplyObject(ids);
+    redisFree(c);
+    std::sort(nodes.begin(), nodes.end());
+    return nodes;
 }
-
-std::int64_t Unstamp(const net::Value& v) {
-    const auto* b = v.get<net::Bytes>();
-    if (b == nullptr || b->size() != 8) return -1;
-    std::int64_t us;
-    std::memcpy(&us, b->data(), 8);
-    return us;
-}
-
-enum class Phase { Connecting, Welcomed, Creating, WaitingForRoom, Joining, InRoom };
-
-struct Client {
-    ENetPeer* peer = nullptr;
-    std::size_t pair = 0;
-    bool creator = false;
-    Phase phase = Phase::Connecting;
-    std::int32_t number = 0;
-    std::int32_t view = 0;
-    Clock::time_point nextState, nextCall;
-    std::int32_t callSeq = 0;
-};
-
-struct Figures {
-    std::vector<float> latencyMs;
-    std::uint64_t callsSent = 0, callsReceived = 0, statesSent = 0, statesReceived = 0;
-};
 
 double CpuSeconds(long pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -94,8 +104,10 @@ double Percentile(std::vector<float>& v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string server;
-    long rooms = 0, pid = 0;
+    std::vector<std::string> servers;
+    std::vector<long> pids;
+    std::string directory;
+    long rooms = 0, threads = 0;
     double seconds = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -103,207 +115,130 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (a == "--server" && value) {
-            server = argv[++i];
+        } else if ((a == "--server" || a == "--servers") && value) {
+            servers = Split(argv[++i]);
+        } else if (a == "--directory" && value) {
+            directory = argv[++i];
         } else if (a == "--rooms" && value) {
             rooms = std::atol(argv[++i]);
         } else if (a == "--seconds" && value) {
             seconds = std::atof(argv[++i]);
+        } else if (a == "--threads" && value) {
+            threads = std::atol(argv[++i]);
         } else if (a == "--server-pid" && value) {
-            pid = std::atol(argv[++i]);
+            for (const auto& p : Split(argv[++i]))
+                pids.push_back(std::atol(p.c_str()));
         } else {
             std::fprintf(stderr, "vexmoor-rooms-load: bad argument %s\n%s", a.c_str(), kUsage);
             return 2;
         }
     }
-    const auto endpoint = net::ParseEndpoint(server);
-    if (!endpoint || rooms <= 0 || seconds <= 0) {
+    if (!directory.empty()) {
+        servers = NodesOf(directory);
+        if (servers.empty()) {
+            std::fprintf(stderr, "vexmoor-rooms-load: no live nodes in %s\n", directory.c_str());
+            return 1;
+        }
+    }
+    for (const auto& s : servers) {
+        if (!net::ParseEndpoint(s)) {
+            std::fprintf(stderr, "vexmoor-rooms-load: expected HOST:PORT, got %s\n", s.c_str());
+            return 2;
+        }
+    }
+    if (servers.empty() || rooms <= 0 || seconds <= 0) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    const auto address = net::Resolve(*endpoint);
-    if (!address) {
-        std::fprintf(stderr, "vexmoor-rooms-load: cannot resolve %s\n", server.c_str());
+    if (threads <= 0) {
+        threads = std::clamp<long>(static_cast<long>(std::thread::hardware_concurrency()) / 4, 1, 8);
+    }
+    threads = std::min(threads, rooms);
+    net::EnsureEnet();
+
+    // One socket per simulated client.
+    const std::size_t clientCount = static_cast<std::size_t>(rooms) * 2;
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < clientCount * kFilesPerClient + 64) {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, clientCount * kFilesPerClient + 64);
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+
+    load::Schedule schedule;
+    schedule.from = std::numeric_limits<std::int64_t>::max();
+    std::vector<std::unique_ptr<load::ClientThread>> workers;
+    const auto perThread = static_cast<std::size_t>(rooms / threads),
+               extra = static_cast<std::size_t>(rooms % threads);
+    std::size_t first = 0;
+    for (long t = 0; t < threads; ++t) {
+        const std::size_t count = perThread + (static_cast<std::size_t>(t) < extra ? 1 : 0);
+        workers.push_back(std::make_unique<load::ClientThread>(first, count, servers, schedule));
+        first += count;
+    }
+    for (auto& w : workers)
+        w->Start();
+
+    const auto setupStart = Clock::now();
+    while (schedule.ready.load() < clientCount && Clock::now() - setupStart < kSetupTimeout)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::fprintf(stderr, "vexmoor-rooms-load: %zu of %zu clients in their rooms after %.1f s\n",
+                 schedule.ready.load(), clientCount,
+                 std::chrono::duration<double>(Clock::now() - setupStart).count());
+    if (schedule.ready.load() < clientCount) {
+        schedule.stop = true;
         return 1;
     }
 
-    const std::size_t clientCount = static_cast<std::size_t>(rooms) * 2;
-    std::vector<ENetHost*> hosts;
-    std::vector<Client> clients(clientCount);
-    for (std::size_t i = 0; i < clientCount; ++i) {
-        if (i % kPeersPerHost == 0) {
-            ENetHost* h = enet_host_create(nullptr, kPeersPerHost, net::kChannelCount, 0, 0);
-            if (h == nullptr) {
-                std::fputs("vexmoor-rooms-load: cannot create a client host\n", stderr);
-                return 1;
-            }
-            net::RaiseSocketBuffers(h);
-            hosts.push_back(h);
-        }
-        Client& c = clients[i];
-        c.pair = i / 2;
-        c.creator = i % 2 == 0;
-        c.peer = enet_host_connect(hosts.back(), &*address, net::kChannelCount, net::kProtocolVersion);
-        if (c.peer == nullptr) {
-            std::fputs("vexmoor-rooms-load: cannot connect\n", stderr);
-            return 1;
-        }
-        c.peer->data = &c;
-    }
-
-    Figures figures;
-    bool measuring = false, sending = false;
-    std::int64_t measuredFrom = 0;  // only messages sent from then on count
-    std::size_t ready = 0;
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> phase(0, 999);
-    auto roomName = [](std::size_t pair) { return "load-" + std::to_string(pair); };
-
-    auto handle = [&](Client& c, net::Message& message, Clock::time_point now) {
-        std::visit(
-            [&](auto& m) {
-                using M = std::decay_t<decltype(m)>;
-                if constexpr (std::is_same_v<M, net::Welcome>) {
-                    c.phase = Phase::Welcomed;
-                    if (c.creator) {
-                        c.phase = Phase::Creating;
-                        net::Send(
-                            c.peer,
-                            net::CreateRoom{
-                                roomName(c.pair), 2, true, true, {}, {}, "", net::LobbyKind::Default, {}});
-                    } else {
-                        c.phase = Phase::WaitingForRoom;
-                    }
-                } else if constexpr (std::is_same_v<M, net::RoomJoined>) {
-                    c.phase = Phase::InRoom;
-                    c.number = m.you;
-                    c.view = m.you * net::kViewsPerOwner + 1;
-                    net::Send(c.peer, net::Instantiate{0, c.view, "Player_Tank_Test", {}, {}});
-                    // Spread each client's sends over the period so the load is even.
-                    c.nextState = now + std::chrono::milliseconds(phase(random) / 10);
-                    c.nextCall = now + std::chrono::milliseconds(phase(random) / 2);
-                    ++ready;
-                } else if constexpr (std::is_same_v<M, net::OperationFailed>) {
-                    // The partner's room may not exist yet; try again later.
-                    if (c.phase == Phase::Joining) c.phase = Phase::WaitingForRoom;
-                } else if constexpr (std::is_same_v<M, net::State>) {
-                    if (measuring && m.values.size() == 3 && Unstamp(m.values[2]) >= measuredFrom) {
-                        ++figures.statesReceived;
-                        if (sending)
-                            figures.latencyMs.push_back(float(Micros(now) - Unstamp(m.values[2])) / 1000.f);
-                    }
-                } else if constexpr (std::is_same_v<M, net::RemoteCall>) {
-                    if (measuring && m.args.size() == 6 && Unstamp(m.args[5]) >= measuredFrom) {
-                        ++figures.callsReceived;
-                        if (sending)
-                            figures.latencyMs.push_back(float(Micros(now) - Unstamp(m.args[5])) / 1000.f);
-                    }
-                }
-            },
-            message);
-    };
-
-    auto pump = [&](Clock::time_point now) {
-        for (ENetHost* h : hosts) {
-            ENetEvent e;
-            while (enet_host_service(h, &e, 0) > 0) {
-                Client* c = e.peer->data ? static_cast<Client*>(e.peer->data) : nullptr;
-                if (c == nullptr) continue;
-                if (e.type == ENET_EVENT_TYPE_CONNECT) {
-                    net::DisableThrottle(e.peer);
-                    net::Send(e.peer, net::Hello{net::kProtocolVersion, "vexmoor-load", "load"});
-                } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-                    net::Decoded d = net::Decode({e.packet->data, e.packet->dataLength});
-                    enet_packet_destroy(e.packet);
-                    if (d.error == net::DecodeError::None) handle(*c, d.message, now);
-                } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
-                    std::fprintf(stderr, "vexmoor-rooms-load: client %zu disconnected (%u)\n",
-                                 static_cast<std::size_t>(c - clients.data()), e.data);
-                    c->peer = nullptr;
-                }
-            }
-        }
-    };
-
-    auto act = [&](Clock::time_point now) {
-        for (Client& c : clients) {
-            if (c.peer == nullptr) continue;
-            if (c.phase == Phase::WaitingForRoom && clients[c.pair * 2].phase == Phase::InRoom) {
-                c.phase = Phase::Joining;
-                net::Send(c.peer, net::JoinRoom{roomName(c.pair), {}});
-            }
-            if (!sending || c.phase != Phase::InRoom) continue;
-            if (now >= c.nextState) {
-                c.nextState += std::chrono::microseconds(static_cast<long>(1e6 / kStateHz));
-                net::Send(c.peer, net::State{0, c.view, {net::Vec3{1, 2, 0}, net::Quat{}, Stamp(now)}});
-                ++figures.statesSent;
-            }
-            if (now >= c.nextCall) {
-                c.nextCall += std::chrono::microseconds(static_cast<long>(1e6 / kCallsPerSecond));
-                net::Send(c.peer, net::RemoteCall{0,
-                                                  c.view,
-                                                  "RPC_MoveToDirection",
-                                                  net::CallTarget::Others,
-                                                  {c.view, std::int32_t{c.callSeq++ % 5}, net::Vec3{1, 2, 0},
-                                                   net::Quat{}, std::int32_t{0}, Stamp(now)}});
-                ++figures.callsSent;
-            }
-        }
-        for (ENetHost* h : hosts)
-            enet_host_flush(h);
-    };
-
-    auto loopUntil = [&](Clock::time_point end, auto done) {
-        while (Clock::now() < end && !done()) {
-            const auto now = Clock::now();
-            pump(now);
-            act(now);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    };
-
-    const auto setupStart = Clock::now();
-    loopUntil(setupStart + kSetupTimeout, [&] { return ready == clientCount; });
-    std::fprintf(stderr, "vexmoor-rooms-load: %zu of %zu clients in their rooms after %.1f s\n", ready,
-                 clientCount, std::chrono::duration<double>(Clock::now() - setupStart).count());
-    if (ready < clientCount) return 1;
-
-    // Warm up for a second, then measure.
-    sending = true;
-    loopUntil(Clock::now() + std::chrono::seconds(1), [] { return false; });
-    figures = {};
-    measuring = true;
-    measuredFrom = Micros(Clock::now());
-    const double cpuStart = pid > 0 ? CpuSeconds(pid) : -1;
+    schedule.sending = true;
+    std::this_thread::sleep_for(kWarmUp);
+    std::vector<double> cpuStart;
+    for (const long pid : pids)
+        cpuStart.push_back(CpuSeconds(pid));
     const auto start = Clock::now();
-    loopUntil(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
-              [] { return false; });
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpuEnd = pid > 0 ? CpuSeconds(pid) : -1;
-    sending = false;
-    loopUntil(Clock::now() + kDrainTime, [&] { return figures.callsReceived >= figures.callsSent; });
+    schedule.from = load::Micros(start);
+    std::this_thread::sleep_until(
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+    const auto end = Clock::now();
+    schedule.sending = false;
+    schedule.lossUntil = load::Micros(end - kLossGrace);
+    const double elapsed = std::chrono::duration<double>(end - start).count();
+    double cpu = 0;
+    for (std::size_t i = 0; i < pids.size(); ++i)
+        cpu += CpuSeconds(pids[i]) - cpuStart[i];
+    std::this_thread::sleep_for(kDrainTime);  // what arrives now still counts, with its latency
+    schedule.stop = true;
 
-    const std::uint64_t lost =
-        figures.callsSent > figures.callsReceived ? figures.callsSent - figures.callsReceived : 0;
-    const double statesLost =
-        figures.statesSent
-            ? 100.0 * double(figures.statesSent - std::min(figures.statesSent, figures.statesReceived)) /
-                  double(figures.statesSent)
-            : 0;
-    std::printf("rooms %ld clients %zu seconds %.1f\n", rooms, clientCount, elapsed);
-    std::printf("calls sent %llu received %llu, states sent %llu received %llu (%.2f%% unreliable dropped)\n",
-                static_cast<unsigned long long>(figures.callsSent),
-                static_cast<unsigned long long>(figures.callsReceived),
-                static_cast<unsigned long long>(figures.statesSent),
-                static_cast<unsigned long long>(figures.statesReceived), statesLost);
-    if (pid > 0) std::printf("server cpu %.1f%%\n", 100.0 * (cpuEnd - cpuStart) / elapsed);
-    std::vector<float>& lat = figures.latencyMs;
-    const double p50 = Percentile(lat, 0.50), p99 = Percentile(lat, 0.99);
+    load::Figures all;
+    for (auto& w : workers) {
+        w->Join();
+        load::Figures f = w->Collect();
+        all.latencyMs.insert(all.latencyMs.end(), f.latencyMs.begin(), f.latencyMs.end());
+        all.callsSent += f.callsSent;
+        all.callsDelivered += f.callsDelivered;
+        all.callsLost += f.callsLost;
+        all.statesSent += f.statesSent;
+        all.statesDelivered += f.statesDelivered;
+        all.disconnects += f.disconnects;
+    }
+    const double statesDropped =
+        all.statesSent ? 100.0 * double(all.statesSent - std::min(all.statesSent, all.statesDelivered)) /
+                             double(all.statesSent)
+                       : 0;
+    std::printf("rooms %ld clients %zu servers %zu threads %ld seconds %.1f\n", rooms, clientCount,
+                servers.size(), threads, elapsed);
+    std::printf(
+        "calls sent %llu delivered %llu, states sent %llu delivered %llu (%.2f%% unreliable dropped)\n",
+        static_cast<unsigned long long>(all.callsSent), static_cast<unsigned long long>(all.callsDelivered),
+        static_cast<unsigned long long>(all.statesSent), static_cast<unsigned long long>(all.statesDelivered),
+        statesDropped);
+    if (all.disconnects > 0)
+        std::printf("disconnects %llu\n", static_cast<unsigned long long>(all.disconnects));
+    if (!pids.empty()) std::printf("server cpu %.1f%%\n", 100.0 * cpu / elapsed);
+    const double p50 = Percentile(all.latencyMs, 0.50), p99 = Percentile(all.latencyMs, 0.99);
     std::printf("p50 %.3f ms\n", p50);
     std::printf("p99 %.3f ms\n", p99);
-    std::printf("lost %llu\n", static_cast<unsigned long long>(lost));
-    std::printf("msgs/s %.0f\n", double(figures.callsSent + figures.statesSent) / elapsed);
-    for (ENetHost* h : hosts)
-        enet_host_destroy(h);
+    std::printf("lost %llu\n", static_cast<unsigned long long>(all.callsLost));
+    std::printf("msgs/s %.0f\n", double(all.callsDelivered + all.statesDelivered) / elapsed);
     return 0;
 }

@@ -109,6 +109,7 @@ void ClientThread::Handle(Client& c, net::Message& message, Clock::time_point at
         [&](auto& m) {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, net::Welcome>) {
+                c.retryAt = at;
                 if (c.redirect) {
                     // Sent on by another node: repeat the operation there with the token.
                     if (c.creator) {

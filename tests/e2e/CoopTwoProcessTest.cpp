@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/CoopFixture.h"
+#include "support/RedisFixture.h"
 
 extern char** environ;
 
@@ -244,6 +246,101 @@ TEST_F(CoopTwoProcesses, APartnerKilledMidStageLeavesThePopupAndAnIntactSave) {
     // Everything the stage started with is still in the save, unchanged (the menu adds its first-start keys).
     for (const auto& [key, value] : playing["profile"].items())
         EXPECT_EQ(menu["profile"][key], value) << key;
+}
+
+}  // namespace
+
+namespace {
+
+// Two games that both connect to node a of a two-node cluster, while a's one seat taken makes b the
+// least-loaded node: the room is made on b and both games play there.
+class CoopThroughACluster : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!roomstest::RedisProcess::Find()) {
+            GTEST_SKIP() << "redis-server is not installed (Debian's redis-server; ./test.sh installs it)";
+        }
+        static std::atomic<int> counter{0};
+        dir_ = fs::temp_directory_path() /
+               ("vexmoor-coop-cluster-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(dir_);
+        redis_ = std::make_unique<roomstest::RedisProcess>();
+        for (const char* id : {"a", "b"}) {
+            nodes_.push_back(std::make_unique<roomstest::ServerProcess>(
+                vexmoor::test::kCoopServerSettings,
+                std::vector<std::string>{"--directory", redis_->url(), "--node-id", id}));
+        }
+        // Someone already playing on a, kept connected by a thread of its own.
+        occupant_ = std::make_unique<roomstest::Player>(nodes_[0]->address());
+        roomstest::ConnectToLobby(*occupant_);
+        net::RoomOptions o;
+        o.name = "occupied";
+        o.maxPlayers = 1;
+        occupant_->client.CreateRoom(o);
+        ASSERT_TRUE(roomstest::Until([&] { return occupant_->client.InRoom(); }, {occupant_.get()}));
+        service_ = std::thread([this] {
+            while (!stop_) {
+                occupant_->client.Service();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    void TearDown() override {
+        stop_ = true;
+        if (service_.joinable()) service_.join();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::vector<std::string> RoomsOn(const std::string& id) {
+        // A room key is application, game version and name, one line each here.
+        std::vector<std::string> names;
+        std::istringstream in(redis_->Query({"HKEYS", "vexmoor:rooms:" + id}));
+        int line = 0;
+        for (std::string part; std::getline(in, part); ++line)
+            if (line % 3 == 2) names.push_back(part);
+        return names;
+    }
+
+    fs::path dir_;
+    std::unique_ptr<roomstest::RedisProcess> redis_;
+    std::vector<std::unique_ptr<roomstest::ServerProcess>> nodes_;
+    std::unique_ptr<roomstest::Player> occupant_;
+    std::thread service_;
+    std::atomic<bool> stop_{false};
+};
+
+TEST_F(CoopThroughACluster, TwoGamesOnNodeAPlayTheirStageInARoomOnNodeB) {
+    const std::string a = nodes_[0]->address();
+    GameProcess master(dir_ / "a", Script(a, "Ada", R"(
+        {"cmd": "until", "expr": "text ~ 'PLAY'", "seconds": 30},
+        {"cmd": "tap", "object": "m_PlayButton"},)"));
+    ASSERT_TRUE(master.NextSnapshot().is_object()) << "the first game never got a room";
+    GameProcess partner(dir_ / "b", Script(a, "Bob", ""));
+    ASSERT_TRUE(partner.NextSnapshot().is_object());
+
+    const json masterStart = master.NextSnapshot(), partnerStart = partner.NextSnapshot();
+    ASSERT_TRUE(masterStart.is_object() && partnerStart.is_object());
+    EXPECT_TRUE(masterStart["match"]["live_mode"].get<bool>());
+    EXPECT_TRUE(partnerStart["match"]["live_mode"].get<bool>());
+    EXPECT_TRUE(masterStart["coop"]["is_master"].get<bool>());
+    EXPECT_FALSE(partnerStart["coop"]["is_master"].get<bool>());
+    // The match's room is on b; a holds only the room that was there before.
+    EXPECT_EQ(RoomsOn("b").size(), 1u);
+    EXPECT_EQ(RoomsOn("a"), std::vector<std::string>{"occupied"});
+
+    const json masterEnd = master.NextSnapshot(), partnerEnd = partner.NextSnapshot();
+    ASSERT_TRUE(masterEnd.is_object() && partnerEnd.is_object());
+    EXPECT_EQ(master.Wait(), 0);
+    EXPECT_EQ(partner.Wait(), 0);
+    const json roster = Roster(masterEnd);
+    ASSERT_EQ(roster.size(), 2u);
+    EXPECT_EQ(roster, Roster(partnerEnd));
+    EXPECT_EQ(roster[0]["name"], "Ada");
+    EXPECT_EQ(roster[1]["name"], "Bob");
+    int tanks = 0;
+    for (const auto& o : partnerEnd["objects"])
+        if (o["tag"] == "Player") ++tanks;
+    EXPECT_GE(tanks, 2);
 }
 
 }  // namespace
