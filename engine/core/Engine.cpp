@@ -108,6 +108,8 @@ void Engine::HandleAppEvents(const std::vector<InputEvent>& events) {
         bool pause = e.type == InputEvent::Type::Paused, resume = e.type == InputEvent::Type::Resumed;
         bool lost = e.type == InputEvent::Type::FocusLost, gained = e.type == InputEvent::Type::FocusGained;
         if (e.type == InputEvent::Type::Quit) Application::Quit();
+        if (e.type == InputEvent::Type::Fullscreen && Application::onFullscreenChanged)
+            Application::onFullscreenChanged(e.fullscreen);
         if ((pause && !Application::paused_) || (resume && Application::paused_)) {
             Application::paused_ = pause;
             platform_->mixer().PauseAll(pause);
