@@ -869,3 +869,42 @@ TEST_F(App, AReturningPlayersMenuVisitLeavesTheReminderScheduleInTheDataFolder) 
     EXPECT_EQ(schedule["pending"][0]["body"], "Defend your base COMRADE!");
     EXPECT_NE(run.errors.find("[Notifications] would post"), std::string::npos);
 }
+
+namespace {
+
+// Every event name the analytics providers put into the data folder's outbox.
+std::vector<std::string> OutboxEvents(const fs::path& dataDir) {
+    std::vector<std::string> events;
+    if (!fs::is_directory(dataDir / "analytics")) return events;
+    for (const auto& file : fs::directory_iterator(dataDir / "analytics")) {
+        if (file.path().extension() != ".jsonl") continue;
+        std::ifstream in(file.path());
+        for (std::string line; std::getline(in, line);) {
+            const json record = json::parse(line, nullptr, false);
+            if (record.is_object() && record.contains("event")) events.push_back(record["event"]);
+        }
+    }
+    return events;
+}
+
+}  // namespace
+
+// The router listens before the first scene's scripts wake, whichever scene a run starts on: the menu's
+// first-launch event is kept, and a run that starts in a stage has its events in the outbox too.
+TEST_F(App, AnalyticsHearTheFirstScenesEventsWhicheverSceneTheRunStartsOn) {
+    struct Case {
+        const char* script;
+        const char* event;
+    } cases[] = {
+        {R"([{"cmd": "frames", "n": 30}])", "first_time"},
+        {R"([{"cmd": "scene", "name": "TankScene"}, {"cmd": "seconds", "n": 5}])", "level_start_1"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dataDir());
+        const Outcome run = Script(c.script);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const auto events = OutboxEvents(dataDir());
+        EXPECT_NE(std::find(events.begin(), events.end(), c.event), events.end()) << c.event << "\n"
+                                                                                  << run.errors;
+    }
+}
