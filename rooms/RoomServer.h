@@ -13,9 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <enet/enet.h>
-
 #include "net/Endpoint.h"
+#include "net/Enet.h"
 #include "net/Messages.h"
 #include "rooms/LobbyFilter.h"
 #include "rooms/RoomIndex.h"
@@ -131,6 +130,7 @@ private:
     void Handle(Client& c, const net::CreateRoom& m);
     void Handle(Client& c, const net::JoinRoom& m);
     void Handle(Client& c, const net::JoinRandomRoom& m);
+    void Handle(Client& c, const net::FindRoom& m);
     void Handle(Client& c, const net::LeaveRoom& m);
     void Handle(Client& c, const net::SetPlayerProperties& m);
     void Handle(Client& c, const net::SetRoomProperties& m);
@@ -141,6 +141,9 @@ private:
     void Handle(Client& c, net::State m);
     void Handle(Client& c, const net::Ping& m);
 
+    // A random join's or a search's filter; false (the failure sent) when it is refused.
+    bool ReadFilter(Client& c, std::uint8_t operation, net::LobbyKind kind, const std::string& text,
+                    std::optional<LobbyFilter>& filter);
     bool ValidName(const std::string& name) const;
     std::optional<net::ErrorCode> CheckChanges(const net::Table& current, const net::Table& changes) const;
     static bool IsLobbyProperty(const Room& room, const std::string& key);

@@ -12,10 +12,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/UISystem.h"
 
@@ -59,12 +61,29 @@ Engine::~Engine() {
     current_ = nullptr;
 }
 
+void Engine::ResetProcessState() {
+    if (current_) throw std::logic_error("process state is reset only between engines");
+    Time::Reset();
+    Clock::UseSystemClock();
+    Input::Reset();
+    Application::paths_ = {};
+    Application::platform_.clear();
+    Application::editor_ = false;
+    Application::developer_ = false;
+    Application::paused_ = false;
+    Application::focused_ = true;
+    Application::quitRequested_ = false;
+    Physics2D::queriesHitTriggers = true;
+    Canvas::SetScreenSize({});
+}
+
 Engine& Engine::current() {
     if (!current_) throw std::logic_error("no engine is running");
     return *current_;
 }
 
 void Engine::Boot(int buildIndex) {
+    if (beforeBoot_) beforeBoot_();
     scenes_.RequestLoad(buildIndex);
     scenes_.ApplyPendingLoad();
 }

@@ -1,6 +1,7 @@
 #include "game/coop/MyLobbyScript.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -46,6 +47,9 @@ net::RoomClient* Client() {
 }  // namespace
 
 void MyLobbyScript::Awake() {
+    // Co-op plays the campaign: its stage count caps the stage and bounds the search window, whichever
+    // screen (or preview) came before.
+    TankLevelManager::UseCampaign();
     if (!NetGameManager::Instance)
         engine::SceneManager::GetActiveScene()
             .CreateGameObject("NetGameManager")
@@ -75,6 +79,10 @@ void MyLobbyScript::Awake() {
 void MyLobbyScript::OnDestroy() {
     if (listening_ && RoomService::instance) RoomService::instance->RemoveListener(this);
     listening_ = false;
+    // Leaving the lobby any other way than into a co-op stage gives up the seat at once, so the next
+    // player is not matched with someone who has gone.
+    if (!startingStage_)
+        if (NetGameManager* m = NetGameManager::Instance.get()) m->Disconnect();
 }
 
 void MyLobbyScript::Start() {
@@ -145,13 +153,16 @@ std::string MyLobbyScript::MatchFilter(bool narrow, int stage, int levels) {
     return fmt::format("C0 > {} AND C0 < {}", low, high);
 }
 
+std::string MyLobbyScript::SearchFilter() const {
+    const auto all = TankLevelManager::AllTankLevels();
+    const int levels = all ? static_cast<int>(all->size()) : 0;
+    return MatchFilter(isMatchMakingOpen, PlayerProfile::StageNumber(), levels);
+}
+
 void MyLobbyScript::JoinRandomRoom() {
     net::RoomClient* c = Client();
     if (!c) return;
-    const auto all = TankLevelManager::AllTankLevels();
-    const int levels = all ? static_cast<int>(all->size()) : 0;
-    const std::string filter = MatchFilter(isMatchMakingOpen, PlayerProfile::StageNumber(), levels);
-    c->JoinRandomRoom(kLobbyName, net::LobbyKind::SqlFilter, filter, expectedMaxPlayers);
+    c->JoinRandomRoom(kLobbyName, net::LobbyKind::SqlFilter, SearchFilter(), expectedMaxPlayers);
 }
 
 void MyLobbyScript::OnJoinRandomFailed(net::ErrorCode code, const std::string& message) {
@@ -180,6 +191,37 @@ void MyLobbyScript::CallCreatRoom() {
 void MyLobbyScript::OnJoinedRoom() {
     CancelInvoke(&MyLobbyScript::CallCreatRoom);
     InvokeRepeating(&MyLobbyScript::UpdateRoomPlayerUI, 0, kRoomPanelPeriod);
+    CancelInvoke(&MyLobbyScript::KeepLooking);
+    InvokeRepeating(&MyLobbyScript::KeepLooking, kKeepLookingPeriod, kKeepLookingPeriod);
+}
+
+void MyLobbyScript::KeepLooking() {
+    // Two players whose searches both failed each wait in a room of their own; the server answers only
+    // with rooms older than ours, so only the later room's player moves.
+    net::RoomClient* c = Client();
+    if (!c || !c->InRoom() || c->players().size() != 1 || !c->isOpen() || !movingTo_.empty()) return;
+    c->FindRoom(kLobbyName, net::LobbyKind::SqlFilter, SearchFilter(), expectedMaxPlayers);
+}
+
+void MyLobbyScript::OnRoomFound(const std::string& name) {
+    net::RoomClient* c = Client();
+    // Someone may have joined us meanwhile: then we stay.
+    if (!c || !c->InRoom() || c->players().size() != 1 || name == c->roomName()) return;
+    Log::Info("[MyLobbyScript] room {} is older than ours; moving there", name);
+    movingTo_ = name;
+    c->LeaveRoom();
+}
+
+void MyLobbyScript::OnLeftRoom() {
+    if (movingTo_.empty()) return;
+    const std::string target = std::exchange(movingTo_, {});
+    if (net::RoomClient* c = Client()) c->JoinRoom(target);
+}
+
+void MyLobbyScript::OnJoinRoomFailed(net::ErrorCode code, const std::string& message) {
+    // The older room filled or went while we moved: search again from the start.
+    Log::Info("[MyLobbyScript] joining the older room failed: {} {}", net::ToString(code), message);
+    JoinedLobby();
 }
 
 void MyLobbyScript::ClearAvatars() {
@@ -265,6 +307,7 @@ void MyLobbyScript::StartCoopStage(int stage) {
     MasterTracker::PlayerScore = 0;
     if (MasterTracker::instance) MasterTracker::instance->LoadedFromLevelSelection = true;
     PlayerProfile::isLiveMode = true;
+    startingStage_ = true;
     engine::SceneManager::LoadScene(kTankSceneName);
 }
 
@@ -299,6 +342,7 @@ void MyLobbyScript::BackButtonTap() {
 void MyLobbyScript::OnDisconnected(net::DisconnectCause cause) {
     Log::Info("[MyLobbyScript] disconnected: {}", net::ToString(cause));
     iLastPlayrCount = 0;
+    movingTo_.clear();
     if (isBackButtonTap) return;
     SetActive(m_DisconnectedPopup, true);
     SetActive(m_OkayButton, true);

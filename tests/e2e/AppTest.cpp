@@ -266,8 +266,14 @@ TEST_F(App, WallClockRunsAreCappedAtSixtyFramesPerSecond) {
     const std::vector<std::string> data = {"--data-dir", dataDir().string(), "--script", script};
     std::vector<std::string> headless = {"--headless", "--realtime"};
     headless.insert(headless.end(), data.begin(), data.end());
-    const Outcome runs[] = {Launch(data, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}),
-                            Launch(headless)};
+    std::vector<Outcome> runs{Launch(headless)};
+#if VEXMOOR_GUI
+    runs.push_back(Launch(data, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}));
+#else
+    const Outcome windowed = Launch(data);
+    EXPECT_EQ(windowed.exitCode, 1);
+    EXPECT_NE(windowed.errors.find("no window"), std::string::npos) << windowed.errors;
+#endif
     for (const Outcome& run : runs) {
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         ASSERT_EQ(run.lines.size(), 1u) << run.errors;
@@ -393,6 +399,7 @@ TEST_F(App, AFirstLaunchGoesToTheTutorialAndTheEditorFlagToTheEditor) {
     EXPECT_NE(screen["ui"].dump().find("LEVEL EDITOR"), std::string::npos);
 }
 
+#if VEXMOOR_GUI  // a build without the SDL backend draws no pixels
 TEST_F(App, AScreenshotFlagWritesAPicture) {
     const fs::path shot = dir_ / "menu.png";
     const Outcome run = Launch(
@@ -404,6 +411,7 @@ TEST_F(App, AScreenshotFlagWritesAPicture) {
     EXPECT_EQ(header, std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_GT(fs::file_size(shot), 1000u);  // a blank frame compresses to a few hundred bytes
 }
+#endif
 
 TEST_F(App, ProfileAndStateCommandsWriteThroughTheGameAndShowInSnapshots) {
     const Outcome run = ReturningPlayerScript(R"([
@@ -860,4 +868,43 @@ TEST_F(App, AReturningPlayersMenuVisitLeavesTheReminderScheduleInTheDataFolder) 
     ASSERT_EQ(schedule["pending"].size(), 10u);
     EXPECT_EQ(schedule["pending"][0]["body"], "Defend your base COMRADE!");
     EXPECT_NE(run.errors.find("[Notifications] would post"), std::string::npos);
+}
+
+namespace {
+
+// Every event name the analytics providers put into the data folder's outbox.
+std::vector<std::string> OutboxEvents(const fs::path& dataDir) {
+    std::vector<std::string> events;
+    if (!fs::is_directory(dataDir / "analytics")) return events;
+    for (const auto& file : fs::directory_iterator(dataDir / "analytics")) {
+        if (file.path().extension() != ".jsonl") continue;
+        std::ifstream in(file.path());
+        for (std::string line; std::getline(in, line);) {
+            const json record = json::parse(line, nullptr, false);
+            if (record.is_object() && record.contains("event")) events.push_back(record["event"]);
+        }
+    }
+    return events;
+}
+
+}  // namespace
+
+// The router listens before the first scene's scripts wake, whichever scene a run starts on: the menu's
+// first-launch event is kept, and a run that starts in a stage has its events in the outbox too.
+TEST_F(App, AnalyticsHearTheFirstScenesEventsWhicheverSceneTheRunStartsOn) {
+    struct Case {
+        const char* script;
+        const char* event;
+    } cases[] = {
+        {R"([{"cmd": "frames", "n": 30}])", "first_time"},
+        {R"([{"cmd": "scene", "name": "TankScene"}, {"cmd": "seconds", "n": 5}])", "level_start_1"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dataDir());
+        const Outcome run = Script(c.script);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const auto events = OutboxEvents(dataDir());
+        EXPECT_NE(std::find(events.begin(), events.end(), c.event), events.end()) << c.event << "\n"
+                                                                                  << run.errors;
+    }
 }

@@ -13,9 +13,12 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/script/Snapshot.h"
 #include "game/GameRegistry.h"
+#include "game/brenlo/analytics/AnalyticsManager.h"
+#include "game/match/GameManagerInitializer.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/LocalStorage.h"
+#include "game/screens/MenuScript.h"
 
 namespace {
 
@@ -38,7 +41,11 @@ protected:
     void TearDown() override {
         engine_.reset();
         engine::Log::SetSink({});
-        for (const char* command : {"profile", "state", "rooms"}) engine::ScriptRunner::RemoveCommand(command);
+        for (const char* command : {"profile", "state", "rooms"})
+            engine::ScriptRunner::RemoveCommand(command);
+        vexmoor::MenuScript::SendToTutorial = {};  // the registry's for the whole process
+        vexmoor::GameManagerInitializer::InitAnalytics = nullptr;
+        vexmoor::brenlo::analytics::AnalyticsManager::Shutdown();  // booting the game started the router
         engine::Snapshot::ResetHooks();
         vexmoor::LocalStorage::ResetInstance();
         vexmoor::StateManager::ResetToInitial();
@@ -57,7 +64,8 @@ TEST_F(GameAssets, EverySceneAndPrefabLoadsWithoutAnError) {
     ASSERT_GT(scenes.sceneCountInBuildSettings(), 0);
     for (int index = 0; index < scenes.sceneCountInBuildSettings(); ++index) {
         engine_->Boot(index);
-        for (int frame = 0; frame < kFramesPerScene; ++frame) engine_->Step(engine::HeadlessPlatform::kFrameSeconds);
+        for (int frame = 0; frame < kFramesPerScene; ++frame)
+            engine_->Step(engine::HeadlessPlatform::kFrameSeconds);
         engine_->Render();
         EXPECT_TRUE(errors_.empty()) << "scene " << scenes.NameOf(index) << ": " << errors_.front();
         errors_.clear();

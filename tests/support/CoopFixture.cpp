@@ -6,9 +6,13 @@
 #include "engine/core/SceneManager.h"
 #include "game/coop/NetGameManager.h"
 #include "game/coop/RoomService.h"
-#include "game/progress/PlayerProfile.h"
 
 namespace vexmoor::test {
+
+ShortServerTimeout::ShortServerTimeout() {
+    RoomService::clientSettings.serverTimeoutMs = static_cast<std::uint32_t>(kTimeout.count());
+}
+ShortServerTimeout::~ShortServerTimeout() { RoomService::clientSettings = {}; }
 
 CoopFixture::CoopFixture(std::function<void(engine::Scene&)> build) {
     RoomService::addressOverride = server.address();
@@ -22,7 +26,6 @@ CoopFixture::CoopFixture(std::function<void(engine::Scene&)> build) {
 CoopFixture::~CoopFixture() {
     engine_.reset();
     RoomService::addressOverride.reset();
-    PlayerProfile::isLiveMode = false;
 }
 
 NetGameManager& CoopFixture::net() { return *NetGameManager::Instance; }

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/input/KeyCode.h"
+#include "engine/platform/Folders.h"
 #include "engine/platform/sdl/SdlFiles.h"
 #include "engine/platform/sdl/SdlMixer.h"
 #include "engine/platform/sdl/SdlRenderer.h"
@@ -295,12 +296,7 @@ std::string DefaultDataDirectory() {
     if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
     return {};
 #else
-    constexpr const char* kAppFolder = "vexmoor";
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/" + kAppFolder;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/" + kAppFolder;
-    return kAppFolder;  // no home at all: a folder in the working directory
+    return DesktopDataDirectory();
 #endif
 }
 

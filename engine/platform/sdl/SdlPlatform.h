@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/sdl/SdlFramePacer.h"
 
 struct SDL_Window;
 union SDL_Event;
