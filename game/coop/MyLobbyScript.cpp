@@ -130,6 +130,7 @@ void MyLobbyScript::UpDateConnectionMsg() {
 }
 
 void MyLobbyScript::OnConnectedToMaster() {
+    connectTries_ = 0;
     // NetGameManager asks to join the default lobby on this same callback; a second request would only be
     // answered twice and start matchmaking twice.
     if (!NetGameManager::Instance)
@@ -344,9 +345,20 @@ void MyLobbyScript::OnDisconnected(net::DisconnectCause cause) {
     iLastPlayrCount = 0;
     movingTo_.clear();
     if (isBackButtonTap) return;
+    // A connection attempt whose handshake datagrams were lost is tried afresh (ENet's resends back off,
+    // a new attempt starts quick again); only when every try fails does the player see the popup.
+    if (cause == net::DisconnectCause::ConnectFailed && ++connectTries_ < kConnectTries) {
+        Invoke(&MyLobbyScript::ConnectAgain, 0);  // not from inside the old client's own callback
+        return;
+    }
+    connectTries_ = 0;
     SetActive(m_DisconnectedPopup, true);
     SetActive(m_OkayButton, true);
     SetActive(m_ReConnectButton, true);
+}
+
+void MyLobbyScript::ConnectAgain() {
+    if (NetGameManager* m = NetGameManager::Instance.get()) m->Connect();
 }
 
 void MyLobbyScript::ClosedButtonTap() {

@@ -31,6 +31,7 @@ public:
     static constexpr float kConnectingPeriod = 0.2f;
     static constexpr float kRoomPanelPeriod = 1.0f;
     static constexpr float kCreateRoomDelay = 5.0f;
+    static constexpr int kConnectTries = 4;            // connection attempts before the popup
     static constexpr float kKeepLookingPeriod = 3.0f;  // alone in a room, how often to look for an older one
     static constexpr float kRejoinDelay = 2.0f;
     static constexpr float kRefreshButtonDelay = 10.0f;
@@ -76,6 +77,7 @@ public:
     void CallCreatRoom();
     void JoinedLobby();
     void KeepLooking();
+    void ConnectAgain();
 
     void JoinRandomRoom();
     // The filter of a random join: the narrow window around `stage` or the whole campaign of `levels`.
@@ -102,6 +104,7 @@ private:
     engine::Ref<NetworkView> view_;
     bool listening_ = false;
     bool startingStage_ = false;  // the scene is left for a co-op stage, in the room
+    int connectTries_ = 0;        // failed connection attempts in a row
     std::string movingTo_;        // an older room found while waiting alone: joined once this one is left
     std::string SearchFilter() const;
 };

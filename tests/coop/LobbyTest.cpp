@@ -13,11 +13,13 @@
 #include "game/coop/AvatarOnLobby.h"
 #include "game/coop/MyLobbyScript.h"
 #include "game/coop/NetGameManager.h"
+#include "game/coop/RoomService.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/LobbyScene.h"
 #include "support/CoopFixture.h"
+#include "support/LossyProxy.h"
 
 namespace {
 
@@ -33,7 +35,13 @@ constexpr auto kLostServerSlack = std::chrono::milliseconds(700);
 // The lobby scene loaded over the test's start-up scene; the battle scene is a stand-in that only has to
 // be reached.
 struct Lobby {
-    explicit Lobby(int stage) {
+    // With `loss`, the game reaches the server through a relay that drops that share of the datagrams.
+    explicit Lobby(int stage, double loss = 0, std::uint32_t seed = 1,
+                   std::chrono::milliseconds blackout = {}) {
+        if (loss > 0) {
+            proxy = std::make_unique<roomstest::LossyProxy>(f.server.address(), loss, seed, blackout);
+            vexmoor::RoomService::addressOverride = proxy->address();
+        }
         PlayerProfile::StageNumber(stage);
         PlayerProfile::PlayerName(std::string("Ada"));
         auto& scenes = f.t().engine().scenes();
@@ -60,6 +68,7 @@ struct Lobby {
     }
     std::string Scene() { return engine::SceneManager::GetActiveScene().name(); }
     CoopFixture f;
+    std::unique_ptr<roomstest::LossyProxy> proxy;
 };
 
 // The partner's room, as the lobby of another device would make it.
@@ -155,6 +164,27 @@ TEST(Lobby, WaitingAloneItKeepsLookingAndOnlyTheLaterRoomMoves) {
         EXPECT_EQ(other.client.roomName(), lobbyRoomIsLater ? otherRoom : lobbyRoom);
         lobby.f.Settle({&other}, std::chrono::milliseconds(300));
         EXPECT_EQ(lobby.f.game().players().size(), 2u) << "nobody moves again once the two have met";
+    }
+}
+
+// On a network that loses a fifth of the datagrams each way the lobby still gets through all its steps:
+// connecting, the lobby, the searches and the join; also when the first seconds of its connection attempt
+// are lost entirely (longer than one attempt waits).
+TEST(Lobby, AtOneFifthPacketLossItStillFindsThePartnersRoomWithinHalfAMinute) {
+    struct Case {
+        std::uint32_t seed;
+        std::chrono::milliseconds blackout;
+    } cases[] = {{1, {}}, {2, {}}, {3, {}}, {4, std::chrono::milliseconds(6000)}};
+    for (const Case& c : cases) {
+        Lobby lobby(3, 0.2, c.seed, c.blackout);
+        Player master(lobby.f.server.address());
+        roomstest::ConnectToLobby(master, MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter);
+        master.client.CreateRoom(StageRoom(3));
+        ASSERT_TRUE(lobby.f.Until([&] { return master.client.InRoom(); }, {&master}));
+        EXPECT_TRUE(lobby.f.Until([&] { return lobby.Shown("lbl_WaitionOtherPlay"); }, {&master},
+                                  std::chrono::seconds(30)))
+            << "seed " << c.seed << ", " << lobby.proxy->dropped() << " datagrams dropped";
+        EXPECT_FALSE(lobby.Shown("m_DisconnectedPopup")) << c.seed;
     }
 }
 
