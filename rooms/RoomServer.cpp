@@ -607,6 +607,7 @@ void RoomServer::Leave(Client& client) {
         return b.sender == number || std::find(gone.begin(), gone.end(), b.view) != gone.end();
     });
     if (room.members.empty()) {
+        booked_ -= room.maxPlayers;
         Unbuffer(room, [](const Buffered&) { return true; });
         Unindex(room);
         const std::string key = room.key;  // a copy: erasing destroys the room that holds it

@@ -190,6 +190,7 @@ private:
     std::uint64_t nextClientId_ = 0;
     std::unordered_map<std::uint64_t, Client*> byId_;
     std::size_t seated_ = 0;
+    std::size_t booked_ = 0;  // the seats of all rooms here
     RoomIndex index_;
     std::size_t bufferedBytes_ = 0;  // in every room
     ServerStats stats_;
