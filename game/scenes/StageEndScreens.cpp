@@ -34,6 +34,7 @@ namespace {
 constexpr engine::Color kDim = engine::Color::FromRGBA(0x000000c0);
 constexpr engine::Color kPanel = engine::Color::FromRGBA(0x1d2330f0);
 constexpr engine::Color kLabel = engine::Color::FromRGBA(0xf2f2f2ff);
+constexpr engine::Color kOnButton = engine::Color::FromRGBA(0x1b1f2aff);  // text on the yellow button face
 constexpr Vector2 kButton{360, 110};
 constexpr Vector2 kSmallButton{240, 110};
 constexpr int kTitleFont = 72, kFont = 44, kSmallFont = 34;
@@ -248,6 +249,7 @@ void BuildCheckpointShop(engine::Transform& hud, GameManager& match) {
         offer.PowerupImage = &engine::ui::CreateImage(b.transform(), "PowerupImage", At({0, 80}, {140, 140}));
         offer.Description = &Label(b.transform(), "Description", "", {0, -40}, {360, 70}, kSmallFont);
         offer.CostText = &Label(b.transform(), "CostText", "0", {0, -130}, {360, 60}, kSmallFont);
+        offer.Description->color = offer.CostText->color = kOnButton;
         engine::Ref<PowerupButton> ref(&offer);
         b.onClick.AddListener([ref] {
             if (PowerupButton* o = ref.get()) o->Purchase();
