@@ -25,9 +25,14 @@ vexmoor_ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" >&2
 }
 
-# Configures build/ once; ninja reconfigures by itself when CMakeLists.txt or the source list changes.
+# Configures a build folder once; ninja reconfigures by itself when CMakeLists.txt or the source list
+# changes. Developers' and CI's builds treat warnings as errors; a plain `cmake` build does not.
 vexmoor_configure() {
     local dir="$1"
     shift
-    [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@" >&2
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S . -B "$dir" -G Ninja -DVEXMOOR_WERROR=ON "$@" >&2
+    elif ! grep -q '^VEXMOOR_WERROR:' "$dir/CMakeCache.txt"; then
+        cmake "$dir" -DVEXMOOR_WERROR=ON >&2  # a folder configured before the option existed
+    fi
 }

@@ -14,8 +14,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#if VEXMOOR_GUI
 #include "engine/platform/sdl/EntryPoint.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#endif
 #include "engine/script/ScriptRunner.h"
 #include "game/GameRegistry.h"
 #include "game/brenlo/analytics/AnalyticsManager.h"
@@ -32,9 +34,14 @@ std::unique_ptr<engine::Platform> CreatePlatform(const LaunchOptions& options, c
     if (options.headless)
         return std::make_unique<engine::HeadlessPlatform>(options.realtime ? Pacing::WallClock
                                                                            : Pacing::Simulated);
+#if VEXMOOR_GUI
     engine::SdlWindowOptions window;
     window.iconPath = resources + "/sprites/tanks/player_0_0.png";  // the player's tank
     return std::make_unique<engine::SdlPlatform>(window);
+#else
+    (void)resources;
+    throw std::runtime_error("this build has no window (built with VEXMOOR_GUI=OFF): run it with --headless");
+#endif
 }
 
 // The script to run: the file's, or the one the start-up flags stand for.

@@ -13,6 +13,7 @@
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/TankScene.h"
 #include "game/screens/MenuScript.h"
+#include "game/screens/WindowSettings.h"
 #include "game/tutorial/DummyLevelScene.h"
 
 namespace vexmoor {
@@ -33,6 +34,7 @@ void RegisterGame(engine::Engine& engine) {
     ChapterManager::InstallMatchHooks();
     MenuScript::SendToTutorial = LoadTutorial;
     GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };
+    WindowSettings::Install(engine);
 }
 
 int LevelEditorSceneIndex(engine::Engine& engine) {

@@ -13,9 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <enet/enet.h>
-
 #include "net/Endpoint.h"
+#include "net/Enet.h"
 #include "net/Messages.h"
 #include "rooms/LobbyFilter.h"
 #include "rooms/RoomIndex.h"

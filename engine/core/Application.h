@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -25,6 +26,9 @@ public:
     static bool isDevelopmentBuild() { return developer_; }
 
     static void Quit() { quitRequested_ = true; }
+    // Called when the player switches the window to or from full screen (F11, Alt+Enter), so the game can
+    // keep the choice for the next start.
+    static inline std::function<void(bool fullscreen)> onFullscreenChanged;
     static bool OpenURL(const std::string& url);
 
     // Resolves a path of the shipped resources ("fonts/DejaVuSans.ttf").

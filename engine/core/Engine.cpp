@@ -12,10 +12,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/UISystem.h"
 
@@ -57,6 +59,22 @@ Engine::~Engine() {
     invokes_.Clear();
     tweens_->Clear();
     current_ = nullptr;
+}
+
+void Engine::ResetProcessState() {
+    if (current_) throw std::logic_error("process state is reset only between engines");
+    Time::Reset();
+    Clock::UseSystemClock();
+    Input::Reset();
+    Application::paths_ = {};
+    Application::platform_.clear();
+    Application::editor_ = false;
+    Application::developer_ = false;
+    Application::paused_ = false;
+    Application::focused_ = true;
+    Application::quitRequested_ = false;
+    Physics2D::queriesHitTriggers = true;
+    Canvas::SetScreenSize({});
 }
 
 Engine& Engine::current() {
@@ -108,6 +126,8 @@ void Engine::HandleAppEvents(const std::vector<InputEvent>& events) {
         bool pause = e.type == InputEvent::Type::Paused, resume = e.type == InputEvent::Type::Resumed;
         bool lost = e.type == InputEvent::Type::FocusLost, gained = e.type == InputEvent::Type::FocusGained;
         if (e.type == InputEvent::Type::Quit) Application::Quit();
+        if (e.type == InputEvent::Type::Fullscreen && Application::onFullscreenChanged)
+            Application::onFullscreenChanged(e.fullscreen);
         if ((pause && !Application::paused_) || (resume && Application::paused_)) {
             Application::paused_ = pause;
             platform_->mixer().PauseAll(pause);

@@ -25,7 +25,8 @@ public:
 
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto& entry : builders_) out.push_back(entry.first);
+        for (const auto& entry : builders_)
+            out.push_back(entry.first);
         return out;
     }
 

@@ -23,7 +23,9 @@ public:
     void Register(std::string name, Builder builder);
     int sceneCountInBuildSettings() const { return static_cast<int>(registered_.size()); }
     std::optional<int> BuildIndexOf(const std::string& name) const;
-    const std::string& NameOf(int buildIndex) const { return registered_.at(static_cast<std::size_t>(buildIndex)).name; }
+    const std::string& NameOf(int buildIndex) const {
+        return registered_.at(static_cast<std::size_t>(buildIndex)).name;
+    }
 
     // Unknown names and indices are logged and ignored.
     static void LoadScene(const std::string& name);

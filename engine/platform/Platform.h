@@ -35,6 +35,11 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) = 0;
     virtual bool OpenURL(const std::string& url) = 0;
 
+    // A desktop window filling the whole screen (at the desktop's resolution). False where there is no such
+    // choice (headless, a phone, which is always full screen).
+    virtual bool SetFullscreen(bool) { return false; }
+    virtual bool isFullscreen() const { return false; }
+
     // Typing. Between Start and Stop the platform sends TextInput and TextEditing events; on a phone this is
     // what shows the on-screen keyboard, so it is on only while a text field has focus.
     virtual void StartTextInput() { textInput_ = true; }

@@ -32,7 +32,12 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
 
+    // The drawing area's size in pixels. Normally the whole output; narrower than the minimum aspect (a
+    // portrait window), a centred full-width band with bars above and below, so a landscape layout keeps its
+    // shape instead of being cut at the sides.
     virtual Vector2Int outputSize() const = 0;
+    virtual Vector2 viewOrigin() const { return {}; }  // the drawing area's top-left in output pixels
+    virtual void SetMinimumAspect(float /*widthOverHeight*/) {}  // 0 (the default) uses the whole output
 
     // Null (and a logged error) when the file is missing or not an image.
     virtual std::shared_ptr<Texture> LoadTexture(const std::string& path) = 0;

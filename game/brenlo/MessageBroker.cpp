@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Log.h"
+#include "game/brenlo/DebugLogger.h"
 
 namespace vexmoor::brenlo {
 
@@ -22,9 +22,9 @@ void CallSafely(const Callback& callback, const std::string& topic, const Parame
     try {
         (*callback)(topic, parameters);
     } catch (const std::exception& e) {
-        engine::Log::Error("[MessageBroker] a subscriber of {} threw: {}", topic, e.what());
+        DebugLogger::LogError(fmt::format("[MessageBroker] a subscriber of {} threw: {}", topic, e.what()));
     } catch (...) {
-        engine::Log::Error("[MessageBroker] a subscriber of {} threw", topic);
+        DebugLogger::LogError(fmt::format("[MessageBroker] a subscriber of {} threw", topic));
     }
 }
 }  // namespace
@@ -134,8 +134,8 @@ void MessageBrokerFragment::SubscribeFragments(std::span<const std::string> frag
     if (auto at = piece.find(QUERY_START); at != std::string::npos) {
         nextQuery = piece.substr(at + 1);
         piece = piece.substr(0, at);
-        engine::Log::Debug("[QUERY] : {}", *nextQuery);
-        engine::Log::Debug("[CF] : {}", piece);
+        DebugLogger::Log(fmt::format("[QUERY] : {}", *nextQuery));
+        DebugLogger::Log(fmt::format("[CF] : {}", piece));
     }
     Child(piece).SubscribeFragments(fragments.subspan(1), nextQuery, callback);
 }

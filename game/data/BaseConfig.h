@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/data/BaseModel.h"
+#include "game/data/DataFolders.h"
 #include "game/data/Util.h"
 
 namespace vexmoor {
@@ -25,12 +26,14 @@ public:
     using Converter = std::function<std::shared_ptr<U>(JsonDocument)>;
     using Deserializer = std::function<LoadedDocument(const std::string& resourceName)>;
 
-    // Created and loaded on first use. A read from inside Load() gets the instance being loaded.
+    // Created and loaded on first use. A read from inside Load() gets the instance being loaded. One
+    // loaded before the data folders were known is loaded again once they are.
     static std::shared_ptr<T> Instance() {
         std::lock_guard lock(_padLock_);
-        if (_Instance) return _Instance;
+        if (_Instance && !(_loadedBlind && DataFolders::Known())) return _Instance;
         auto created = std::make_shared<T>();
         _Instance = created;
+        _loadedBlind = !DataFolders::Known();
         static_cast<BaseConfig&>(*created).Load();
         return created;
     }
@@ -119,6 +122,7 @@ private:
 
     static inline std::recursive_mutex _padLock_;
     static inline std::shared_ptr<T> _Instance;
+    static inline bool _loadedBlind = false;
     std::shared_ptr<ItemList> _Items;
     std::string source_;
 };

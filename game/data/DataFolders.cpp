@@ -17,6 +17,8 @@ DataFolders DataFolders::Current() {
             engine::Application::internalFilesPath()};
 }
 
+bool DataFolders::Known() { return Overridden() || !engine::Application::resourcesPath().empty(); }
+
 void DataFolders::Override(std::optional<DataFolders> folders) { Overridden() = std::move(folders); }
 
 }  // namespace vexmoor

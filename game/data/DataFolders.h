@@ -12,6 +12,9 @@ struct DataFolders {
     std::string internalFiles;   // the app's private files folder (the save file)
 
     static DataFolders Current();
+    // False until an engine has set the app's folders or something overrode them: what is read before
+    // then comes from nowhere and must not be kept.
+    static bool Known();
     static void Override(std::optional<DataFolders> folders);  // nullopt goes back to Application's
 };
 

@@ -24,6 +24,7 @@ struct LocalStorageKeys {
     static constexpr const char* SOUND_FX = "sound_fx";
     static constexpr const char* MUSIC = "music";
     static constexpr const char* VIBRATION_PREFERENCE = "vibration";
+    static constexpr const char* FULLSCREEN = "fullscreen";  // a desktop window filling the screen
     static constexpr const char* DAILY_PLAYED = "daily_played";
     static constexpr const char* LAST_DAILY_PLAYED = "last_daily_played";
     static constexpr const char* HASH_KEY = "hash_key";
@@ -41,10 +42,10 @@ struct LocalStorageKeys {
     }
     // Keys the profile keeps as integers (flags are integers too); everything else is text.
     static bool IsIntegerKey(std::string_view key) {
-        constexpr std::array<std::string_view, 12> kIntegerKeys = {
-            PLAYER_LEVEL,   LEVEL_NUMBER, CHAPTER_NUMBER,      VIBRATION_PREFERENCE,
-            SOUND_FX,       MUSIC,        JOYSTICK_PREFERENCE, FIRST_TIME,
-            NON_FIRST_TIME, PLAYER_XP,    PLAYER_COINS,        DAILY_PLAYED};
+        constexpr std::array<std::string_view, 13> kIntegerKeys = {
+            PLAYER_LEVEL, LEVEL_NUMBER,        CHAPTER_NUMBER, VIBRATION_PREFERENCE, SOUND_FX,
+            MUSIC,        JOYSTICK_PREFERENCE, FIRST_TIME,     NON_FIRST_TIME,       PLAYER_XP,
+            PLAYER_COINS, DAILY_PLAYED,        FULLSCREEN};
         for (auto k : kIntegerKeys)
             if (k == key) return true;
         return key.starts_with(LEVEL_STARS_PREFIX);

@@ -59,6 +59,8 @@ bool PlayerProfile::SoundFX() { return FlagWithDefault(Keys::SOUND_FX, true); }
 void PlayerProfile::SoundFX(bool v) { Store().SetBool(Keys::SOUND_FX, v); }
 bool PlayerProfile::Music() { return FlagWithDefault(Keys::MUSIC, true); }
 void PlayerProfile::Music(bool v) { Store().SetBool(Keys::MUSIC, v); }
+bool PlayerProfile::Fullscreen() { return FlagWithDefault(Keys::FULLSCREEN, false); }
+void PlayerProfile::Fullscreen(bool v) { Store().SetBool(Keys::FULLSCREEN, v); }
 bool PlayerProfile::JoystickEnabled() { return FlagWithDefault(Keys::JOYSTICK_PREFERENCE, true); }
 void PlayerProfile::JoystickEnabled(bool v) { Store().SetBool(Keys::JOYSTICK_PREFERENCE, v); }
 bool PlayerProfile::FirstTimeUser() { return FlagWithDefault(Keys::FIRST_TIME, true); }

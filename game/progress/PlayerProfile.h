@@ -33,6 +33,8 @@ public:
     static void SoundFX(bool value);
     static bool Music();
     static void Music(bool value);
+    static bool Fullscreen();  // false when never set
+    static void Fullscreen(bool value);
     static bool JoystickEnabled();
     static void JoystickEnabled(bool value);
     static bool FirstTimeUser();

@@ -13,8 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include <enet/enet.h>
-
+#include "net/Enet.h"
 #include "net/Messages.h"
 
 namespace load {

@@ -148,11 +148,14 @@ TEST(Lobby, TheMastersPlayStartsTheLowerStageOnBothAndClosesTheRoom) {
 }
 
 TEST(Lobby, ThePartnerFollowsTheMastersStartWithinTheCampaign) {
+    constexpr std::int32_t kHighest = 0;  // the campaign's highest co-op stage, known once the game runs
     struct Case {
         std::int32_t sent, played;
-    } cases[] = {{5, 5}, {9999, vexmoor::NetGameManager::HighestCoopStage()}, {-3, 1}};
+    } cases[] = {{5, 5}, {9999, kHighest}, {-3, 1}};
     for (const Case& c : cases) {
         Lobby lobby(30);
+        const std::int32_t played =
+            c.played == kHighest ? vexmoor::NetGameManager::HighestCoopStage() : c.played;
         Player master(lobby.f.server.address());
         roomstest::ConnectToLobby(master, MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter);
         master.client.CreateRoom(StageRoom(28));
@@ -163,7 +166,7 @@ TEST(Lobby, ThePartnerFollowsTheMastersStartWithinTheCampaign) {
         master.client.RemoteCall(MyLobbyScript::kLobbyViewId, MyLobbyScript::kSceneInit,
                                  net::CallTarget::Others, {c.sent});
         ASSERT_TRUE(lobby.f.Until([&] { return lobby.Scene() == kTankScene; }, {&master})) << c.sent;
-        EXPECT_EQ(vexmoor::MasterTracker::LevelNumber, c.played) << c.sent;
+        EXPECT_EQ(vexmoor::MasterTracker::LevelNumber, played) << c.sent;
         EXPECT_EQ(PlayerProfile::StageNumber(), 30);
         EXPECT_TRUE(PlayerProfile::isLiveMode);
     }

@@ -281,10 +281,10 @@ TEST_F(AnalyticsUploadTest, AHungServerNeverHoldsUpTheFrameLoopOrTheOutboxOrTheE
     server.Hold();
     fixture_.WriteSettings(Json::array({vexmoor::test::Setting("Flurry", true, {{"url", server.url()}}),
                                         vexmoor::test::Setting("Amplitude", true, {{"url", server.url()}})}));
-    AnalyticsManager::Init();
-    ASSERT_TRUE(AnalyticsManager::IsInitialized());
     vexmoor::test::TestEngine game(
         [](engine::Scene& scene) { scene.CreateGameObject("publisher").AddComponent<Publisher>(); });
+    AnalyticsManager::Init();  // after the engine's start, which ends any router a test left
+    ASSERT_TRUE(AnalyticsManager::IsInitialized());
     constexpr int kFrames = 120;
     game.Frames(kFrames);
     ASSERT_TRUE(Eventually([&] { return server.inFlight() == 2; }));  // both uploads are stuck

@@ -266,8 +266,14 @@ TEST_F(App, WallClockRunsAreCappedAtSixtyFramesPerSecond) {
     const std::vector<std::string> data = {"--data-dir", dataDir().string(), "--script", script};
     std::vector<std::string> headless = {"--headless", "--realtime"};
     headless.insert(headless.end(), data.begin(), data.end());
-    const Outcome runs[] = {Launch(data, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}),
-                            Launch(headless)};
+    std::vector<Outcome> runs{Launch(headless)};
+#if VEXMOOR_GUI
+    runs.push_back(Launch(data, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}));
+#else
+    const Outcome windowed = Launch(data);
+    EXPECT_EQ(windowed.exitCode, 1);
+    EXPECT_NE(windowed.errors.find("no window"), std::string::npos) << windowed.errors;
+#endif
     for (const Outcome& run : runs) {
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         ASSERT_EQ(run.lines.size(), 1u) << run.errors;
@@ -393,6 +399,7 @@ TEST_F(App, AFirstLaunchGoesToTheTutorialAndTheEditorFlagToTheEditor) {
     EXPECT_NE(screen["ui"].dump().find("LEVEL EDITOR"), std::string::npos);
 }
 
+#if VEXMOOR_GUI  // a build without the SDL backend draws no pixels
 TEST_F(App, AScreenshotFlagWritesAPicture) {
     const fs::path shot = dir_ / "menu.png";
     const Outcome run = Launch(
@@ -404,6 +411,7 @@ TEST_F(App, AScreenshotFlagWritesAPicture) {
     EXPECT_EQ(header, std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_GT(fs::file_size(shot), 1000u);  // a blank frame compresses to a few hundred bytes
 }
+#endif
 
 TEST_F(App, ProfileAndStateCommandsWriteThroughTheGameAndShowInSnapshots) {
     const Outcome run = ReturningPlayerScript(R"([

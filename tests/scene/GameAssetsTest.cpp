@@ -38,7 +38,8 @@ protected:
     void TearDown() override {
         engine_.reset();
         engine::Log::SetSink({});
-        for (const char* command : {"profile", "state", "rooms"}) engine::ScriptRunner::RemoveCommand(command);
+        for (const char* command : {"profile", "state", "rooms"})
+            engine::ScriptRunner::RemoveCommand(command);
         engine::Snapshot::ResetHooks();
         vexmoor::LocalStorage::ResetInstance();
         vexmoor::StateManager::ResetToInitial();
@@ -57,7 +58,8 @@ TEST_F(GameAssets, EverySceneAndPrefabLoadsWithoutAnError) {
     ASSERT_GT(scenes.sceneCountInBuildSettings(), 0);
     for (int index = 0; index < scenes.sceneCountInBuildSettings(); ++index) {
         engine_->Boot(index);
-        for (int frame = 0; frame < kFramesPerScene; ++frame) engine_->Step(engine::HeadlessPlatform::kFrameSeconds);
+        for (int frame = 0; frame < kFramesPerScene; ++frame)
+            engine_->Step(engine::HeadlessPlatform::kFrameSeconds);
         engine_->Render();
         EXPECT_TRUE(errors_.empty()) << "scene " << scenes.NameOf(index) << ": " << errors_.front();
         errors_.clear();

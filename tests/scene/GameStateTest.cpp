@@ -44,12 +44,14 @@ void BuildStartUp(engine::Scene& s) {
 class GameStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MasterTracker::ResetToInitial();
         fixture_.WriteAsset("GameSettings.json", R"({"PUSH_APPID": "app-id", "PUSH_SENDER_ID": "sender",
                                                      "FlurryApiKey": "f", "AmplitudeApiKey": "a"})");
         PushNotifications::Use(std::make_unique<FakePush>(&pushCalls_));
-        GameManagerInitializer::InitAnalytics = [this] { pushCalls_.push_back("analytics"); };
-        engine_ = std::make_unique<TestEngine>(BuildStartUp);
+        engine_ = std::make_unique<TestEngine>([this](engine::Scene& s) {
+            // Filled as the game's registration does, after the engine's start emptied every hook.
+            GameManagerInitializer::InitAnalytics = [this] { pushCalls_.push_back("analytics"); };
+            BuildStartUp(s);
+        });
         engine_->engine().prefabs().Register(
             kServicePrefab, [](engine::Scene& s, engine::Transform* parent) -> engine::GameObject& {
                 auto& go = s.CreateGameObject("Service", parent);
@@ -64,10 +66,6 @@ protected:
     void TearDown() override {
         engine_.reset();
         PushNotifications::Use(nullptr);
-        GameManagerInitializer::InitAnalytics = nullptr;
-        GameManagerInitializer::IsInRoom = nullptr;
-        GameManagerInitializer::LeaveRoomAndDisconnect = nullptr;
-        MasterTracker::ResetToInitial();
     }
     void Load(const char* scene) {
         engine::SceneManager::LoadScene(scene);

@@ -11,11 +11,13 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/TankScene.h"
+#include "game/screens/WindowSettings.h"
 #include "support/DataFixture.h"
 
 using namespace vexmoor;
@@ -96,5 +98,51 @@ INSTANTIATE_TEST_SUITE_P(Phones, HudLayout,
                          ::testing::Values(Screen{"Hd720", {1280, 720}, 1.5f},  // a 6.1-inch phone, 240 dpi
                                            Screen{"Wide1080", {2400, 1080}, 2.625f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Windows of any shape, portrait ones included: the field is drawn whole in its band, and nothing of the
+// HUD or the controls lies on it or outside the band.
+TEST(WindowLayout, AnyWindowShapeShowsTheWholeFieldWithTheHudBesideIt) {
+    struct Shape {
+        const char* name;
+        engine::Vector2Int pixels;
+    };
+    for (const Shape& s :
+         {Shape{"portrait 500x700", {500, 700}}, Shape{"4:3", {1024, 768}}, Shape{"16:10", {1280, 800}},
+          Shape{"16:9", {1280, 720}}, Shape{"21:9", {2520, 1080}}}) {
+        SCOPED_TRACE(s.name);
+        test::DataFixture data;
+        engine::EngineSettings settings;
+        settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", data.dataDir().string()};
+        settings.renderEveryFrame = false;
+        engine::Engine engine(std::make_unique<engine::HeadlessPlatform>(s.pixels), settings);
+        WindowSettings::Install(engine);
+        engine.scenes().Register(kTankSceneName, BuildTankScene);
+        RegisterTankPrefabs(engine.prefabs());
+        engine.Boot();
+        engine.Step(engine::HeadlessPlatform::kFrameSeconds);
+        engine.Render();
+
+        const engine::Vector2Int view = engine.platform().renderer().outputSize();
+        EXPECT_LE(view.x, s.pixels.x);
+        EXPECT_LE(view.y, s.pixels.y);
+        auto* camera = engine::FindObjectOfType<engine::Camera>();
+        ASSERT_NE(camera, nullptr);
+        const engine::Vector3 low = camera->WorldToScreenPoint({-15, -15, 0}, view);
+        const engine::Vector3 high = camera->WorldToScreenPoint({13, 13, 0}, view);
+        const Rect field{low.x, high.y, high.x - low.x, low.y - high.y};
+        EXPECT_TRUE(field.x >= 0 && field.y >= 0 && field.x + field.width <= view.x &&
+                    field.y + field.height <= view.y)
+            << "the field is cut off";
+        for (engine::Graphic* g : engine::FindObjectsOfType<engine::Graphic>()) {
+            const std::string& name = g->gameObject().name();
+            if (name == "JoystickZone" || name == "GateNumberText") continue;
+            const Rect r = ScreenRectOf(g->gameObject());
+            EXPECT_FALSE(Overlap(r, field)) << name << " covers the battlefield";
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= view.x + 0.5f &&
+                        r.y + r.height <= view.y + 0.5f)
+                << name << " leaves the picture";
+        }
+    }
+}
 
 }  // namespace

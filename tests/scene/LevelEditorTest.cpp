@@ -25,7 +25,6 @@
 #include "game/editor/RosterEdit.h"
 #include "game/editor/levelTanks.h"
 #include "game/editor/level_editor.h"
-#include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/progress/PlayerProfile.h"
@@ -68,19 +67,13 @@ std::string MemberText(const JsonValue& record, const char* key) {
 
 class LevelEditor : public ::testing::Test {
 protected:
-    void TearDown() override {
-        engine_.reset();
-        engine::Input::Reset();
-        StateManager::ResetToInitial();
-        MasterTracker::ResetToInitial();
-    }
+    void TearDown() override { engine_.reset(); }
 
     void Open(const std::string& id, const std::string& roster = ShippedRoster()) {
         engine_.reset();
-        StateManager::ResetToInitial();
-        StateManager::level_id = id;
         data.WriteAsset("TankLevels.json", roster);
         engine_ = std::make_unique<TestEngine>();
+        StateManager::level_id = id;  // as the menu leaves it for the editor's start
         engine_->engine().scenes().Register(kLevelEditorSceneName, BuildLevelEditorScene);
         engine_->engine().scenes().Register(kTankSceneName, BuildTankScene);
         RegisterTankPrefabs(engine_->engine().prefabs());

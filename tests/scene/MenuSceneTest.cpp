@@ -20,7 +20,7 @@ TEST(MenuScene, DrawsTitleAndButtonOverTheBackdrop) {
         const std::size_t i = static_cast<std::size_t>((y * size.x + x) * 4);
         return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
     };
-    EXPECT_EQ(at(5, 5), (std::array<int, 3>{0x1b, 0x1f, 0x2a}));  // backdrop in a corner
+    EXPECT_EQ(at(5, 5), (std::array<int, 3>{0x1b, 0x1f, 0x2a}));             // backdrop in a corner
     EXPECT_NE(at(size.x / 2 - size.x / 10, size.y * 2 / 3 - 12), at(5, 5));  // the button, left of its label
     std::set<std::array<int, 3>> colours;
     for (int y = size.y / 4; y < size.y / 2; y += 2)

@@ -39,7 +39,6 @@ std::string TextOf(MenuFixture& m, const std::string& name) {
 }
 
 TEST(MenuStart, AFirstStartStaysOnTheMenuUntilThereIsATutorialAndSchedulesNothing) {
-    MenuScript::SendToTutorial = {};  // a test that registered the whole game may have left the tutorial's
     MenuFixture m;
     EXPECT_EQ(m.scene(), "Menu");
     EXPECT_FALSE(PlayerProfile::FirstTimeUser());
@@ -53,15 +52,11 @@ TEST(MenuStart, AFirstStartStaysOnTheMenuUntilThereIsATutorialAndSchedulesNothin
 
 TEST(MenuStart, TheTutorialHookTakesAFirstTimePlayer) {
     int sent = 0;
-    MenuScript::SendToTutorial = [&] { ++sent; };
-    {
-        MenuFixture m;
-        EXPECT_EQ(sent, 1);
-        EXPECT_EQ(StateManager::level_type, LevelTypes::Tutorial);
-        EXPECT_TRUE(PlayerProfile::FirstTimeUser()) << "the tutorial clears it when done";
-        EXPECT_TRUE(PlayerProfile::NonFirsttimeUser());
-    }
-    MenuScript::SendToTutorial = {};
+    MenuFixture m([&] { MenuScript::SendToTutorial = [&] { ++sent; }; });
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(StateManager::level_type, LevelTypes::Tutorial);
+    EXPECT_TRUE(PlayerProfile::FirstTimeUser()) << "the tutorial clears it when done";
+    EXPECT_TRUE(PlayerProfile::NonFirsttimeUser());
 }
 
 TEST(MenuStart, TheSettingsFileChoosesTheLayout) {

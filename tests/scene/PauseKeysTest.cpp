@@ -8,6 +8,7 @@
 #include "game/combat/Eagle.h"
 #include "game/match/GameManager.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/ReviewedPopupScript.h"
 #include "scene/MenuFixture.h"
 #include "support/BattleFixture.h"
 
@@ -41,20 +42,30 @@ TEST(PauseKeys, EscapeAndPOpenThePauseMenuAndResumeFromIt) {
         }
 }
 
-TEST(PauseKeys, DoNothingOnTheEndScreen) {
+TEST(PauseKeys, DoNothingWhileTheReviveOfferOrTheEndScreenIsShown) {
     test::BattleFixture b;
     b.UntilPlayer();
     GameManager& match = b.match();
-    for (int offer = 0; offer < 5; ++offer) {  // every revive offer declined: the stage ends
-        Eagle::instance->SetDestroyed(true);
-        match.LevelCompleted(false);
-        b.t().Seconds(11);
+    auto keysDoNothing = [&](const char* where) {
+        for (KeyCode key : {KeyCode::Escape, KeyCode::P}) {
+            Tap(b, key);
+            EXPECT_FALSE(match.PauseMenuShowing()) << where << ": " << engine::KeyCodeName(key);
+        }
+    };
+    Eagle::instance->SetDestroyed(true);
+    match.LevelCompleted(false);
+    ASSERT_TRUE(match.reviewedPopupScript->IsShowing());
+    keysDoNothing("revive offer");
+    for (int offer = 0; offer < 5 && !match.StageResult; ++offer) {  // every offer declined: the stage ends
+        if (!match.reviewedPopupScript->IsShowing()) {
+            Eagle::instance->SetDestroyed(true);
+            match.LevelCompleted(false);
+        }
+        match.reviewedPopupScript->CancelButtonTap();
+        b.t().Frame();
     }
     ASSERT_TRUE(match.StageResult);
-    for (KeyCode key : {KeyCode::Escape, KeyCode::P}) {
-        Tap(b, key);
-        EXPECT_FALSE(match.PauseMenuShowing()) << engine::KeyCodeName(key);
-    }
+    keysDoNothing("end screen");
 }
 
 void Returning() {

@@ -48,13 +48,11 @@ protected:
         for (const char* file : {"TankLevels.json", "TankProgress.json", "Chapters.json", "Levels.json",
                                  "NickNames.json", "GameSettings.json"})
             data.WriteAsset(file, DataFixture::ReadFile(std::string(kShipped) + file));
-        StateManager::ResetToInitial();
-        MasterTracker::ResetToInitial();
-        brenlo::MessageBroker::Subscribe(
+        engine_ = std::make_unique<TestEngine>();
+        brenlo::MessageBroker::Subscribe(  // after the engine's start, which empties the broker
             "//", brenlo::MakeCallback([this](const std::string& topic, const brenlo::Parameters*) {
                 topics.push_back(topic);
             }));
-        engine_ = std::make_unique<TestEngine>();
         auto& scenes = engine_->engine().scenes();
         scenes.Register(kTankSceneName, BuildTankScene);  // build index 1 after the test's blank start-up
         scenes.Register(kTutorialSceneName, BuildDummyLevelScene);
@@ -63,14 +61,7 @@ protected:
         RegisterServicePrefabs(engine_->engine().prefabs());
         MenuScript::SendToTutorial = LoadTutorial;  // as the game registers it
     }
-    ~TutorialRun() override {
-        engine_.reset();
-        engine::Input::Reset();
-        StateManager::ResetToInitial();
-        MasterTracker::ResetToInitial();
-        GameManager::director = {};
-        MenuScript::SendToTutorial = {};
-    }
+    ~TutorialRun() override { engine_.reset(); }
 
     // The game's start: the menu, which sends a first-time player on.
     void Start() {

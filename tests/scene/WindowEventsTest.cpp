@@ -8,10 +8,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/sdl/SdlEventQueue.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "game/match/GameManager.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/WindowSettings.h"
 #include "scene/MenuFixture.h"
 #include "support/BattleFixture.h"
 #include "support/DataFixture.h"
@@ -157,6 +159,58 @@ TEST(AppPauseInAWindow, EveryWayOutOfTheWindowPausesTheBattleUntilResume) {
     ASSERT_TRUE(queue::PushWindowChange(WindowChange::FocusGained));
     b.t().Frame();
     EXPECT_FALSE(engine::Application::isPaused());
+}
+
+// F11 and Alt+Enter switch full screen; the choice is kept for the next start, and Alt+Enter never
+// reaches the game as an Enter.
+TEST_F(NameFieldInAWindow, FullScreenKeysSwitchTheWindowAndTheNextStartKeepsIt) {
+    WindowSettings::Install(menu->t().engine());
+    ASSERT_FALSE(platform->isFullscreen());
+    Press(KeyCode::F11);
+    menu->t().Frame();
+    EXPECT_TRUE(platform->isFullscreen());
+    EXPECT_TRUE(PlayerProfile::Fullscreen());
+    ASSERT_TRUE(queue::PushKey(KeyCode::Return, true, false, true));
+    ASSERT_TRUE(queue::PushKey(KeyCode::Return, false, false, true));
+    menu->t().Frame();
+    EXPECT_FALSE(platform->isFullscreen());
+    EXPECT_FALSE(PlayerProfile::Fullscreen());
+    EXPECT_TRUE(field->isFocused()) << "Alt+Enter is not an Enter for the name field";
+
+    // A start with the choice stored opens full screen.
+    menu.reset();
+    platform = nullptr;
+    auto window = DummyDrivers::Window();
+    ASSERT_NE(window, nullptr);
+    engine::SdlPlatform* next = window.get();
+    menu = std::make_unique<MenuFixture>(
+        [] {
+            Returning();
+            PlayerProfile::Fullscreen(true);
+        },
+        false, true, std::move(window));
+    WindowSettings::Install(menu->t().engine());
+    EXPECT_TRUE(next->isFullscreen());
+}
+
+// A portrait window shows the game as a band with bars above and below; a click lands where it is drawn.
+TEST(PortraitWindow, ClicksLandOnWhatTheBandShows) {
+    DummyDrivers drivers;
+    auto window = DummyDrivers::Window({500, 700});
+    if (!window) GTEST_SKIP() << "SDL cannot open a window on its dummy driver here";
+    engine::SdlPlatform* platform = window.get();
+    MenuFixture m(Returning, false, true, std::move(window));
+    WindowSettings::Install(m.t().engine());
+    m.t().engine().Render();
+    const engine::Vector2 origin = platform->renderer().viewOrigin();
+    EXPECT_GT(origin.y, 0) << "bars above and below";
+    EXPECT_EQ(platform->renderer().outputSize().x, 500);
+    const engine::Rect box = m.Find("SettingsButton")->GetComponent<engine::RectTransform>()->screenRect();
+    const engine::Vector2 inWindow{box.x + box.width / 2 + origin.x, box.y + box.height / 2 + origin.y};
+    ASSERT_TRUE(queue::PushMouseButton(inWindow, true));
+    ASSERT_TRUE(queue::PushMouseButton(inWindow, false));
+    m.t().Seconds(1);
+    EXPECT_TRUE(m.Shown("m_PlayerNameField")) << "the settings opened";
 }
 
 }  // namespace

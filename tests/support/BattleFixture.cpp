@@ -2,27 +2,15 @@
 
 #include "engine/core/Objects.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Input.h"
 #include "engine/render/Tilemap.h"
 #include "game/battlefield/MapGenerator.h"
-#include "game/combat/Eagle.h"
-#include "game/combat/Health.h"
-#include "game/combat/Movement.h"
 #include "game/combat/PlayeMovement.h"
-#include "game/combat/WeaponController.h"
-#include "game/enemies/AIController.h"
-#include "game/enemies/EnemyAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/scenes/TankScene.h"
-#include "game/scoring/EnemyScore.h"
-#include "game/screens/LevelEnd.h"
-#include "game/screens/LoadNextLevel.h"
-#include "game/screens/ScoreCalculation.h"
 #include "support/RosterFixture.h"
 
 namespace vexmoor::test {
@@ -30,36 +18,6 @@ namespace vexmoor::test {
 namespace {
 
 constexpr int kBoundaryCode = 9;
-
-void ResetMatchHooks() {
-    GameManager::director = {};
-    GameManager::coop = {};
-    GameManager::ChapterFirstLevel = {};
-    GameManager::NextLevelNumberToPlay = {};
-    GameManager::UpdateChapterInfo = {};
-    GameManager::FirstLevelNumberToPlay = {};
-    PlayeMovement::TutorialStep = {};
-    PlayeMovement::TutorialStep2 = {};
-    PlayeMovement::SendPlayerFire = {};
-    GameManager::onLevelCompleted = {};
-    GameManager::isRestart = false;
-    Health::onEnemyDestroyed = {};
-    Health::onCoopPlayerDamaged = {};
-    Movement::TutorialKills = {};
-    WeaponController::TutorialStep = {};
-    WeaponController::TutorialFired = {};
-    Eagle::SetReviewHeader = {};
-    LoadNextLevel::TutorialPlayGame = {};
-    LevelEnd::ShowCoopScoreCard = {};
-    ScoreCalculation::CoopKillCount = {};
-    EnemyAI::coop = {};
-    EnemyAI::tutorial = {};
-    EnemyAI::HoldStillForTests = false;
-    EnemyScore::RPC_UpdateEnemyCount = {};
-    AIController::ActivatePowerUp = {};
-    MasterTracker::ResetToInitial();
-    engine::Time::timeScale = 1;
-}
 
 std::string StageLayout(const CellCodes& cells, bool ring) {
     std::map<int, int> codes;
@@ -83,8 +41,6 @@ std::string StageLayout(const CellCodes& cells, bool ring) {
 BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int level, const char* levelType,
                              const std::function<void(TestEngine&)>& beforeLoad, bool developer,
                              std::unique_ptr<engine::Platform> platform) {
-    ResetMatchHooks();
-    StateManager::level_type = levelType;
     RecordFields fields;
     fields.id = "\"" + std::to_string(level) + "\"";
     fields.layout = StageLayout(cells, withEagleRing);
@@ -95,10 +51,11 @@ BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int lev
     // bar read them as the game does.
     data.WriteAsset("Chapters.json",
                     DataFixture::ReadFile(std::string(VEXMOOR_SOURCE_DIR) + "/resources/Chapters.json"));
-    MasterTracker::LevelNumber = level;
-    StateManager::level_id = std::to_string(level);
     engine_ = std::make_unique<TestEngine>(std::function<void(engine::Scene&)>{}, 1, developer,
                                            std::move(platform));
+    StateManager::level_type = levelType;
+    MasterTracker::LevelNumber = level;
+    StateManager::level_id = std::to_string(level);
     engine_->engine().scenes().Register(kTankSceneName, BuildTankScene);
     RegisterTankPrefabs(engine_->engine().prefabs());
     if (beforeLoad) beforeLoad(*engine_);
@@ -107,11 +64,7 @@ BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int lev
     engine_->Frame();  // the scene's Start
 }
 
-BattleFixture::~BattleFixture() {
-    engine_.reset();
-    engine::Input::Reset();
-    ResetMatchHooks();
-}
+BattleFixture::~BattleFixture() { engine_.reset(); }
 
 GameManager& BattleFixture::match() { return *GameManager::instance; }
 MapGenerator& BattleFixture::map() { return *MapGenerator::instance; }

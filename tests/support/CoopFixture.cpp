@@ -6,7 +6,6 @@
 #include "engine/core/SceneManager.h"
 #include "game/coop/NetGameManager.h"
 #include "game/coop/RoomService.h"
-#include "game/progress/PlayerProfile.h"
 
 namespace vexmoor::test {
 
@@ -22,7 +21,6 @@ CoopFixture::CoopFixture(std::function<void(engine::Scene&)> build) {
 CoopFixture::~CoopFixture() {
     engine_.reset();
     RoomService::addressOverride.reset();
-    PlayerProfile::isLiveMode = false;
 }
 
 NetGameManager& CoopFixture::net() { return *NetGameManager::Instance; }

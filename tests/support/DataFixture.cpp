@@ -6,20 +6,9 @@
 
 #include <unistd.h>
 
-#include "engine/platform/AtomicFile.h"
-#include "game/battlefield/TankLevelManager.h"
-#include "game/brenlo/MessageBroker.h"
-#include "game/brenlo/analytics/AnalyticsManager.h"
-#include "game/brenlo/analytics/AnalyticsSettingsManager.h"
-#include "game/campaign/ChapterManager.h"
-#include "game/campaign/UILevelManager.h"
-#include "game/data/AssetReader.h"
+#include "game/ProcessState.h"
 #include "game/data/DataFolders.h"
-#include "game/match/GameConfig.h"
-#include "game/match/StateManager.h"
 #include "game/progress/LocalStorage.h"
-#include "game/progress/PlayerProfile.h"
-#include "game/screens/PlayerCard.h"
 
 namespace vexmoor::test {
 
@@ -60,10 +49,7 @@ DataFixture::DataFixture() {
 }
 
 DataFixture::~DataFixture() {
-    RestartProcess();
-    engine::AtomicFile::SetAfterTempWrittenHook({});
-    AssetReader::SetFetcher({});
-    DataFolders::Override(std::nullopt);
+    ResetProcessState(Seams::Drop);
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
 }
@@ -83,19 +69,6 @@ std::string DataFixture::ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-void DataFixture::RestartProcess() {
-    LocalStorage::ResetInstance();
-    brenlo::analytics::AnalyticsManager::Shutdown();  // clients write what they hold, as at exit
-    brenlo::MessageBroker::ResetInstance();
-    GameConfig::Unload();
-    StateManager::ResetToInitial();
-    PlayerProfile::ResetProcessValues();
-    if (auto levels = TankLevelManager::ExistingInstance()) levels->Clear();
-    if (auto chapters = ChapterManager::ExistingInstance()) chapters->Clear();
-    if (auto catalogue = UILevelManager::ExistingInstance()) catalogue->Clear();
-    ChapterManager::ChapterStarted = false;
-    PlayerCard::ResetNicknames();
-    if (auto analytics = brenlo::analytics::AnalyticsSettingsManager::ExistingInstance()) analytics->Clear();
-}
+void DataFixture::RestartProcess() { ResetProcessState(); }
 
 }  // namespace vexmoor::test

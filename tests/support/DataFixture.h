@@ -45,7 +45,8 @@ public:
     void WriteData(const std::string& name, std::string_view text) { WriteFile(dataDir() / name, text); }
     void WriteAsset(const std::string& name, std::string_view text) { WriteFile(assetsDir() / name, text); }
 
-    // A new process: the store forgets its memory and reads the save file again on next use.
+    // A new process: the store forgets its memory and reads the save file again on next use; every other
+    // piece of process-wide state starts over too. The folders stay.
     static void RestartProcess();
 
 private:

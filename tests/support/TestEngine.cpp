@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include "game/ProcessState.h"
+
 namespace vexmoor::test {
 
 namespace {
@@ -20,6 +22,7 @@ std::filesystem::path FreshDataDir() {
 TestEngine::TestEngine(std::function<void(engine::Scene&)> build, std::uint64_t seed, bool developer,
                        std::unique_ptr<engine::Platform> platform)
     : dataDir_(FreshDataDir()) {
+    ResetProcessState();  // as a new process finds it, whatever the test before left
     engine::EngineSettings settings;
     settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", dataDir_.string()};
     settings.seed = seed;
@@ -34,6 +37,7 @@ TestEngine::TestEngine(std::function<void(engine::Scene&)> build, std::uint64_t 
 
 TestEngine::~TestEngine() {
     engine_.reset();
+    ResetProcessState();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
 }

@@ -132,3 +132,24 @@ TEST_F(BaseConfigTest, PackagedAssetsAreFetchedWithATimeOut) {
     EXPECT_GT(askedTimeout, 0);
     EXPECT_TRUE(log.HasError({"tables/Table.json", "timed out"})) << log.AllErrors();
 }
+
+// Read before any engine or fixture named the folders (a case table built ahead of its engine), the table
+// came from nowhere; once the folders are known the next use reads it for real. One read with the
+// folders known stays.
+TEST(BaseConfigFolders, AReadBeforeTheFoldersAreKnownDoesNotStick) {
+    DataFixture data;
+    data.WriteAsset("tables/Table.json", R"({"rows": [{"name": "shipped"}]})");
+    const DataFolders folders = DataFolders::Current();
+    DataFolders::Override(std::nullopt);
+    ASSERT_FALSE(DataFolders::Known());
+    {
+        LogCapture log;  // the shipped file is not found without folders
+        EXPECT_TRUE(Names().empty());
+    }
+    DataFolders::Override(folders);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"shipped"}));
+    const auto loaded = Table::Instance();
+    data.WriteAsset("tables/Table.json", R"({"rows": [{"name": "changed"}]})");
+    EXPECT_EQ(Table::Instance(), loaded) << "a table read with its folders known is kept until a refresh";
+    Table::Instance()->Clear();
+}

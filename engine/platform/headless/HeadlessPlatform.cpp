@@ -3,8 +3,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/platform/LocalFile.h"
+#include "engine/platform/headless/OffscreenRenderer.h"
 #include "engine/platform/headless/SilentMixer.h"
-#include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -12,7 +12,7 @@ namespace engine {
 HeadlessPlatform::HeadlessPlatform(Vector2Int size) : HeadlessPlatform(Pacing::Simulated, size) {}
 
 HeadlessPlatform::HeadlessPlatform(Pacing pacing, Vector2Int size)
-    : renderer_(CreateSdlSoftwareRenderer(size)), mixer_(CreateSilentMixer()) {
+    : renderer_(CreateOffscreenRenderer(size)), mixer_(CreateSilentMixer()) {
     if (pacing == Pacing::WallClock) pacer_ = std::make_unique<FramePacer>();
 }
 

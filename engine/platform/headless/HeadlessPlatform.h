@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "engine/core/Math.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/sdl/SdlFramePacer.h"
 
 namespace engine {
 

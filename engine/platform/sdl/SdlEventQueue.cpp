@@ -17,14 +17,15 @@ Uint32 FirstWindowId() {
 }
 }  // namespace
 
-bool PushKey(KeyCode key, bool down, bool command) {
+bool PushKey(KeyCode key, bool down, bool command, bool alt) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.windowID = FirstWindowId();
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = SDL_GetKeyFromName(std::string(KeyCodeName(key)).c_str());
     event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
-    event.key.keysym.mod = command ? KMOD_LCTRL : KMOD_NONE;
+    event.key.keysym.mod =
+        static_cast<Uint16>((command ? KMOD_LCTRL : KMOD_NONE) | (alt ? KMOD_LALT : KMOD_NONE));
     return event.key.keysym.sym != SDLK_UNKNOWN && Push(event);
 }
 

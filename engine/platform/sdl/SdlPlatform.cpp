@@ -9,6 +9,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/input/KeyCode.h"
+#include "engine/platform/Folders.h"
 #include "engine/platform/sdl/SdlFiles.h"
 #include "engine/platform/sdl/SdlMixer.h"
 #include "engine/platform/sdl/SdlRenderer.h"
@@ -84,6 +85,17 @@ void SdlPlatform::Translate(const SDL_Event& event, std::vector<InputEvent>& out
             if (event.key.repeat) break;  // held keys are the game's business, not the OS's auto-repeat
             const bool down = event.type == SDL_KEYDOWN;
             const SDL_Keycode sym = event.key.keysym.sym;
+            // F11 and Alt+Enter switch full screen on a desktop; Alt+Enter is not also an Enter.
+            const bool altEnter =
+                (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT);
+            if (altEnter || sym == SDLK_F11) {
+                if (down && SetFullscreen(!fullscreen_)) {
+                    InputEvent e = Event(Type::Fullscreen);
+                    e.fullscreen = fullscreen_;
+                    out.push_back(e);
+                }
+                if (altEnter) break;
+            }
             if (KeyCode key = KeyCodeFromName(SDL_GetKeyName(sym)); key != KeyCode::None) {
                 InputEvent e = Event(down ? Type::KeyDown : Type::KeyUp);
                 e.key = key;
@@ -133,8 +145,9 @@ void SdlPlatform::Translate(const SDL_Event& event, std::vector<InputEvent>& out
             InputEvent e = Event(type);
             e.pointerId = PointerForFinger(event.tfinger.fingerId);
             const Vector2Int size = OutputSize();
-            e.position = {event.tfinger.x * static_cast<float>(size.x),
-                          event.tfinger.y * static_cast<float>(size.y)};
+            const Vector2 origin = renderer_ ? renderer_->viewOrigin() : Vector2{};
+            e.position = {event.tfinger.x * static_cast<float>(size.x) - origin.x,
+                          event.tfinger.y * static_cast<float>(size.y) - origin.y};
             if (type == Type::PointerUp) fingers_.erase(event.tfinger.fingerId);
             out.push_back(e);
             break;
@@ -201,9 +214,10 @@ Vector2 SdlPlatform::WindowToOutput(float x, float y) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     const Vector2Int output = OutputSize();
-    if (w <= 0 || h <= 0) return {x, y};
-    return {x * static_cast<float>(output.x) / static_cast<float>(w),
-            y * static_cast<float>(output.y) / static_cast<float>(h)};
+    const Vector2 origin = renderer_ ? renderer_->viewOrigin() : Vector2{};  // a letterbox's top bar
+    if (w <= 0 || h <= 0) return {x - origin.x, y - origin.y};
+    return {x * static_cast<float>(output.x) / static_cast<float>(w) - origin.x,
+            y * static_cast<float>(output.y) / static_cast<float>(h) - origin.y};
 }
 
 int SdlPlatform::PointerForFinger(long long fingerId) {
@@ -231,6 +245,21 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) == 0) return true;
     Log::Warning("OpenURL {} failed: {}", url, SDL_GetError());
     return false;
+}
+
+bool SdlPlatform::SetFullscreen(bool on) {
+#ifdef __ANDROID__
+    (void)on;
+    return false;
+#else
+    if (on == fullscreen_) return true;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning("Cannot switch full screen {}: {}", on ? "on" : "off", SDL_GetError());
+        return false;
+    }
+    fullscreen_ = on;
+    return true;
+#endif
 }
 
 void SdlPlatform::StartTextInput() {
@@ -267,12 +296,7 @@ std::string DefaultDataDirectory() {
     if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
     return {};
 #else
-    constexpr const char* kAppFolder = "vexmoor";
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/" + kAppFolder;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/" + kAppFolder;
-    return kAppFolder;  // no home at all: a folder in the working directory
+    return DesktopDataDirectory();
 #endif
 }
 

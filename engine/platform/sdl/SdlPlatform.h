@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/sdl/SdlFramePacer.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -39,6 +39,8 @@ public:
     void Present() override;
     std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) override;
     bool OpenURL(const std::string& url) override;
+    bool SetFullscreen(bool on) override;
+    bool isFullscreen() const override { return fullscreen_; }
     void StartTextInput() override;
     void StopTextInput() override;
     std::string ClipboardText() override;
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<AudioMixer> mixer_;
     FramePacer pacer_;
     unsigned pauseReasons_ = 0;
+    bool fullscreen_ = false;
     std::map<long long, int> fingers_;  // SDL finger id → our pointer id (1, 2, ...; 0 is the mouse)
 };
 

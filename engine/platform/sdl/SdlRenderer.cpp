@@ -178,10 +178,14 @@ public:
     }
 
     Vector2Int outputSize() const override {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(device_->renderer, &w, &h);
-        return {w, h};
+        const RectInt view = View();
+        return {view.width, view.height};
     }
+    Vector2 viewOrigin() const override {
+        const RectInt view = View();
+        return {static_cast<float>(view.x), static_cast<float>(view.y)};
+    }
+    void SetMinimumAspect(float widthOverHeight) override { minAspect_ = widthOverHeight; }
 
     std::shared_ptr<Texture> LoadTexture(const std::string& path) override {
         SDL_Surface* surface = IMG_Load(path.c_str());
@@ -260,7 +264,12 @@ public:
         if (frame_ % kSweepEvery == 0 || OverBudget()) SweepPrepared();
         SDL_SetRenderDrawColor(device_->renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b),
                                ToByte(color.a));
-        SDL_RenderClear(device_->renderer);
+        SDL_RenderClear(device_->renderer);  // the whole target, bars included
+        const RectInt view = View();
+        const Vector2Int full = FullSize();
+        const bool band = view.width != full.x || view.height != full.y;
+        const SDL_Rect r{view.x, view.y, view.width, view.height};
+        SDL_RenderSetViewport(device_->renderer, band ? &r : nullptr);
     }
 
     void DrawTexture(const Texture& texture, RectInt src, Rect dst, float angleDegrees, Vector2 pivot,
@@ -347,12 +356,23 @@ public:
     }
 
     bool SavePNG(const std::string& path) override {
-        std::vector<std::uint8_t> pixels = ReadPixels();
-        if (pixels.empty()) return false;
+        // The whole target, as the window shows it: a letterboxed picture keeps its bars.
+        const RectInt view = View();
+        SDL_RenderSetViewport(device_->renderer, nullptr);
+        const Vector2Int size = FullSize();
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.x) * size.y * kBytesPerPixel);
+        const bool read =
+            !pixels.empty() && SDL_RenderReadPixels(device_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                    pixels.data(), size.x * kBytesPerPixel) == 0;
+        const SDL_Rect r{view.x, view.y, view.width, view.height};
+        if (view.width != size.x || view.height != size.y) SDL_RenderSetViewport(device_->renderer, &r);
+        if (!read) {
+            Log::Error("Cannot read the frame's pixels: {}", SDL_GetError());
+            return false;
+        }
         std::error_code ec;
         auto parent = std::filesystem::path(path).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-        Vector2Int size = outputSize();
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
             pixels.data(), size.x, size.y, kBitsPerPixel, size.x * kBytesPerPixel, SDL_PIXELFORMAT_RGBA32);
         bool saved = surface && IMG_SavePNG(surface, path.c_str()) == 0;
@@ -366,6 +386,23 @@ public:
     }
 
 private:
+    Vector2Int FullSize() const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(device_->renderer, &w, &h);
+        return {w, h};
+    }
+    // The drawing area: the whole target, or a centred full-width band when the target is narrower than
+    // the minimum aspect (a portrait window), with bars above and below.
+    RectInt View() const {
+        const Vector2Int full = FullSize();
+        if (minAspect_ <= 0 || full.y <= 0 ||
+            static_cast<float>(full.x) >= minAspect_ * static_cast<float>(full.y))
+            return {0, 0, full.x, full.y};
+        const int height =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(full.x) / minAspect_)));
+        return {0, (full.y - height) / 2, full.x, height};
+    }
+
     // On the software target a scaled, tinted blit goes through SDL's slowest generic path, several times the
     // cost of a plain blended copy. A draw asked for again (the same tile at the same size, a text in the
     // same colour) is served from a copy prepared once at its final size and colour.
@@ -469,6 +506,7 @@ private:
         return std::make_shared<SdlTexture>(device_, t, surface->w, surface->h, pixels);
     }
 
+    float minAspect_ = 0;  // width / height; 0 draws on the whole target
     std::shared_ptr<SdlDevice> device_;
     bool software_;
     std::map<std::pair<std::string, int>, std::shared_ptr<SdlFont>> fonts_;

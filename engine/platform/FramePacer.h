@@ -1,5 +1,5 @@
 #pragma once
-#include <cstdint>
+#include <chrono>
 
 namespace engine {
 
@@ -16,10 +16,11 @@ public:
     double SecondsSinceStart() const;  // real seconds since construction
 
 private:
-    std::uint64_t frequency_;  // counter ticks per second
-    std::uint64_t start_;
-    std::uint64_t last_;
-    std::uint64_t frameTicks_;  // one frame period in counter ticks
+    using Clock = std::chrono::steady_clock;
+
+    Clock::time_point start_;
+    Clock::time_point last_;
+    Clock::duration framePeriod_;
 };
 
 }  // namespace engine

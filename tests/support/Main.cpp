@@ -1,0 +1,40 @@
+// The test binary's entry. Besides Google Test's own flags it answers --list-labels: one line per test,
+// "<full name> <label>", the label being the folder the test lives in (unit, scene, e2e, coop; the enemy
+// tests run headless scenes and count as scene). CTest labels the discovered tests from that list.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string_view LabelOf(std::string_view file) {
+    for (std::string_view label : {"unit", "scene", "e2e", "coop"})
+        if (file.find("/tests/" + std::string(label) + "/") != std::string_view::npos) return label;
+    return "scene";
+}
+
+void ListLabels() {
+    const testing::UnitTest& all = *testing::UnitTest::GetInstance();
+    for (int i = 0; i < all.total_test_suite_count(); ++i) {
+        const testing::TestSuite& suite = *all.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j) {
+            const testing::TestInfo& test = *suite.GetTestInfo(j);
+            std::cout << suite.name() << '.' << test.name() << ' ' << LabelOf(test.file()) << '\n';
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--list-labels") == 0) {
+            ListLabels();
+            return 0;
+        }
+    return RUN_ALL_TESTS();
+}
