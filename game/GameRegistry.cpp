@@ -6,6 +6,7 @@
 #include "game/campaign/ChapterManager.h"
 #include "game/coop/CoopPrefabs.h"
 #include "game/editor/LevelEditorScene.h"
+#include "game/match/GameInitializer.h"
 #include "game/match/GameManagerInitializer.h"
 #include "game/prefabs/ServicePrefabs.h"
 #include "game/prefabs/TankPrefabs.h"
@@ -34,6 +35,8 @@ void RegisterGame(engine::Engine& engine) {
     ChapterManager::InstallMatchHooks();
     MenuScript::SendToTutorial = LoadTutorial;
     GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };
+    // The service object is made before whichever scene a run starts on, not by the menu alone.
+    engine.SetBeforeBoot([] { GameInitializer::EnsureServiceObject(kGameManagerPrefab); });
     WindowSettings::Install(engine);
 }
 

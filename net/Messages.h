@@ -68,7 +68,10 @@ enum class Direction : std::uint8_t { ToServer, ToClient };
     M(Goodbye, 25, ToClient, F(DisconnectCause, cause) F(String, message))                                   \
     M(SetRoomFlags, 26, ToServer, F(bool, isOpen) F(bool, isVisible))                                        \
     M(RoomFlagsChanged, 27, ToClient, F(std::int32_t, sender) F(bool, isOpen) F(bool, isVisible))            \
-    M(Redirect, 28, ToClient, F(String, address) F(String, room) F(String, token))
+    M(Redirect, 28, ToClient, F(String, address) F(String, room) F(String, token))                           \
+    M(FindRoom, 29, ToServer,                                                                                \
+      F(String, lobby) F(LobbyKind, lobbyKind) F(String, filter) F(std::uint8_t, maxPlayers))                \
+    M(RoomFound, 30, ToClient, F(String, name))
 
 // A node of a cluster answers a create or join whose room lives (or is placed) on another node with
 // Redirect: the client connects to `address` and repeats the operation for `room` with `token`, a

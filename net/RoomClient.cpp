@@ -8,6 +8,9 @@ namespace net {
 
 namespace {
 constexpr std::chrono::milliseconds kKeepAlivePeriod{20};
+// How long a client being destroyed waits for the server to acknowledge its disconnect.
+constexpr std::chrono::milliseconds kGoodbyeWait{500};
+constexpr enet_uint32 kGoodbyePollMs = 5;
 // Nodes send a client on at most this often for one join; past it the join fails rather than loop.
 constexpr int kMaxRedirects = 3;
 
@@ -23,10 +26,34 @@ RoomClient::RoomClient(RoomClientSettings settings) : settings_(std::move(settin
 RoomClient::~RoomClient() {
     OnApplicationPause(false);
     std::lock_guard lock(mutex_);
-    if (host_ != nullptr) {
-        if (peer_ != nullptr) enet_peer_disconnect_now(peer_, 0);
-        enet_host_destroy(host_);
+    if (host_ == nullptr) return;
+    if (peer_ != nullptr) {
+        if (transportUp_)
+            SayGoodbye();
+        else
+            enet_peer_disconnect_now(peer_, 0);
     }
+    enet_host_destroy(host_);
+}
+
+void RoomClient::SayGoodbye() {
+    // A requested disconnect only sits in ENet's queue until the host is serviced: send it and wait a
+    // moment for the server's acknowledgement, so it frees this client's seat now instead of timing it out.
+    if (!disconnectRequested_) {
+        disconnectRequested_ = true;
+        enet_peer_disconnect(peer_, static_cast<enet_uint32>(DisconnectCause::ClientRequest));
+    }
+    const auto until = Clock::now() + kGoodbyeWait;
+    ENetEvent event;
+    while (peer_ != nullptr && Clock::now() < until) {
+        const int got = enet_host_service(host_, &event, kGoodbyePollMs);
+        if (got < 0) break;
+        if (got == 0) continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) peer_ = nullptr;  // ENet has reset it
+    }
+    if (peer_ != nullptr) enet_peer_reset(peer_);
+    peer_ = nullptr;
 }
 
 void RoomClient::AddListener(RoomListener* listener) {
@@ -113,6 +140,12 @@ void RoomClient::JoinRandomRoom(const std::string& lobby, LobbyKind kind, const 
     operation_ = net::JoinRandomRoom::kId;
     redirects_ = 0;
     SendLocked(net::JoinRandomRoom{lobby, kind, filter, maxPlayers, localProperties_});
+}
+
+void RoomClient::FindRoom(const std::string& lobby, LobbyKind kind, const std::string& filter,
+                          std::uint8_t maxPlayers) {
+    std::lock_guard lock(mutex_);
+    SendLocked(net::FindRoom{lobby, kind, filter, maxPlayers});
 }
 
 void RoomClient::LeaveRoom() {
@@ -207,10 +240,13 @@ void RoomClient::Pump() {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 transportUp_ = true;
+                lastHeard_ = Clock::now();
+                lastAcknowledgement_ = peer_->lastReceiveTime;
                 DisableThrottle(peer_);
                 Send(peer_, Hello{kProtocolVersion, settings_.appId, settings_.gameVersion});
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {
+                lastHeard_ = Clock::now();
                 received_.messages.fetch_add(1, std::memory_order_relaxed);
                 received_.bytes.fetch_add(event.packet->dataLength, std::memory_order_relaxed);
                 Decoded d = Decode({event.packet->data, event.packet->dataLength});
@@ -243,6 +279,18 @@ void RoomClient::Pump() {
     if (host_ != nullptr && !transportUp_ &&
         Clock::now() - connectStarted_ > std::chrono::milliseconds(settings_.connectTimeoutMs)) {
         Drop(DisconnectCause::ConnectFailed);
+    }
+    // ENet's own timeout waits for a resend to come due, and resends back off exponentially, so it
+    // reports a dead server anywhere up to twice the limit. A live server acknowledges ENet's idle pings
+    // every half second, so hearing nothing at all for the whole limit means it is gone.
+    if (host_ != nullptr && peer_ != nullptr && transportUp_) {
+        const auto now = Clock::now();
+        if (peer_->lastReceiveTime != lastAcknowledgement_) {  // ENet stamps it on each acknowledgement
+            lastAcknowledgement_ = peer_->lastReceiveTime;
+            lastHeard_ = now;
+        }
+        if (now - lastHeard_ >= std::chrono::milliseconds(settings_.serverTimeoutMs))
+            Drop(DisconnectCause::ServerLost);
     }
 }
 
@@ -387,6 +435,8 @@ void RoomClient::DeliverMessage(Message& message) {
                 } else {
                     Each([&](RoomListener& l) { l.OnOperationFailed(m.operation, m.code, m.message); });
                 }
+            } else if constexpr (std::is_same_v<M, RoomFound>) {
+                Each([&](RoomListener& l) { l.OnRoomFound(m.name); });
             } else if constexpr (std::is_same_v<M, RoomLeft>) {
                 ResetRoom();
                 state_ = ClientState::ConnectedToMaster;

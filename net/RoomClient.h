@@ -63,6 +63,7 @@ public:
     virtual void OnOperationFailed(std::uint8_t /*messageId*/, ErrorCode, const std::string&) {}
     virtual void OnJoinedRoom() {}
     virtual void OnLeftRoom() {}
+    virtual void OnRoomFound(const std::string& /*name*/) {}
     virtual void OnPlayerEntered(const RoomPlayer&) {}
     virtual void OnPlayerLeft(const RoomPlayer&) {}
     virtual void OnMasterSwitched(const RoomPlayer&) {}
@@ -83,6 +84,8 @@ struct TrafficCount {
 class RoomClient {
 public:
     explicit RoomClient(RoomClientSettings settings);
+    // A connected client tells the server it goes (waiting up to half a second for the answer), so its
+    // seat in a room is free at once.
     ~RoomClient();
     RoomClient(const RoomClient&) = delete;
     RoomClient& operator=(const RoomClient&) = delete;
@@ -101,6 +104,10 @@ public:
     void JoinRandomRoom(const std::string& lobby, LobbyKind kind, const std::string& filter,
                         std::uint8_t maxPlayers);
     void LeaveRoom();
+    // Looks for a room a random join would take, without joining: the answer is OnRoomFound or
+    // OnOperationFailed(FindRoom::kId, NoMatch). Asked from inside a room, only rooms made before it count.
+    void FindRoom(const std::string& lobby, LobbyKind kind, const std::string& filter,
+                  std::uint8_t maxPlayers);
 
     // Changes this client's copy at once; every member, this one included, hears of it from the server.
     void SetPlayerProperties(std::int32_t player, const Table& changes);
@@ -162,6 +169,7 @@ private:
     void DeliverMessage(Message& message);
     void SendLocked(const Message& message);
     void Drop(DisconnectCause cause);  // caller holds mutex_
+    void SayGoodbye();                 // caller holds mutex_
     void KeepAlive();
     template <class F>
     void Each(F&& f);
@@ -184,6 +192,8 @@ private:
     std::optional<DisconnectCause> goodbye_;
     Clock::time_point connectStarted_;
     Clock::time_point lastPing_;
+    Clock::time_point lastHeard_;          // the last message or acknowledgement from the server
+    enet_uint32 lastAcknowledgement_ = 0;  // ENet's time of it, as last seen
 
     struct Counters {
         std::atomic<std::uint64_t> messages{0}, bytes{0};

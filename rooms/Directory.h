@@ -33,8 +33,10 @@ public:
     // False while the directory is unreachable: the node then relays and matches on its own.
     virtual bool available() const = 0;
 
-    // The node's seated clients, for placing new rooms on the least-loaded node.
-    virtual void SetLoad(std::size_t seated, std::size_t maxClients) = 0;
+    // The node's seated clients and the seats of its rooms (their sizes, summed): new rooms go to the
+    // node with the fewest seats for its maxClients, which counts a room in full from its creation
+    // rather than only as its players arrive.
+    virtual void SetLoad(std::size_t seated, std::size_t booked, std::size_t maxClients) = 0;
     // This node's rooms as matchmaking sees them; `created` tells the directory the name is now in use.
     virtual void Publish(const IndexedRoom& room, bool created) = 0;
     virtual void Unpublish(const std::string& key) = 0;
@@ -45,9 +47,10 @@ public:
     virtual void ClaimSeat(const std::string& key, const std::string& token,
                            std::function<void(bool)> done) = 0;
     // Chooses the least-loaded live node for a new room and holds its name there.
-    virtual void PlaceRoom(const std::string& key, std::function<void(Placement)> done) = 0;
+    virtual void PlaceRoom(const std::string& key, std::size_t seats,
+                           std::function<void(Placement)> done) = 0;
     // On the chosen node: takes the name a token holds, once.
-    virtual void ClaimRoom(const std::string& key, const std::string& token,
+    virtual void ClaimRoom(const std::string& key, const std::string& token, std::size_t seats,
                            std::function<void(bool)> done) = 0;
 
     // Runs the answers that have arrived and brings the other nodes' rooms in `index` up to date.

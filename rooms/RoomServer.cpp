@@ -318,24 +318,46 @@ void RoomServer::Handle(Client& c, const net::JoinRoom& m) {
     Join(c, room, m.playerProperties);
 }
 
+bool RoomServer::ReadFilter(Client& c, std::uint8_t operation, net::LobbyKind kind, const std::string& text,
+                            std::optional<LobbyFilter>& filter) {
+    if (text.empty()) return true;
+    if (kind != net::LobbyKind::SqlFilter) {
+        Fail(c, operation, net::ErrorCode::BadFilter, "filters need a lobby of SQL-filter type");
+        return false;
+    }
+    auto parsed = LobbyFilter::Parse(text);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        Fail(c, operation, net::ErrorCode::BadFilter, *error);
+        return false;
+    }
+    filter = std::get<LobbyFilter>(std::move(parsed));
+    return true;
+}
+
 void RoomServer::Handle(Client& c, const net::JoinRandomRoom& m) {
     if (c.room != nullptr) return Fail(c, m.kId, net::ErrorCode::AlreadyInRoom, "already in a room");
     if (c.waiting) return Fail(c, m.kId, net::ErrorCode::BadRequest, "a join is under way");
     const net::LobbyKind kind = m.lobby.empty() ? net::LobbyKind::Default : m.lobbyKind;
     std::optional<LobbyFilter> filter;
-    if (!m.filter.empty()) {
-        if (kind != net::LobbyKind::SqlFilter) {
-            return Fail(c, m.kId, net::ErrorCode::BadFilter, "filters need a lobby of SQL-filter type");
-        }
-        auto parsed = LobbyFilter::Parse(m.filter);
-        if (auto* error = std::get_if<std::string>(&parsed))
-            return Fail(c, m.kId, net::ErrorCode::BadFilter, *error);
-        filter = std::get<LobbyFilter>(std::move(parsed));
-    }
+    if (!ReadFilter(c, m.kId, kind, m.filter, filter)) return;
     if (const auto error = CheckChanges(c.properties, m.playerProperties)) {
         return Fail(c, m.kId, *error, "player properties");
     }
     JoinRandom(c, m, std::move(filter), {});
+}
+
+void RoomServer::Handle(Client& c, const net::FindRoom& m) {
+    // Looks without joining. From inside a room only rooms made before it count, so of two players
+    // waiting alone in rooms of their own exactly one (the later room's) finds the other.
+    const net::LobbyKind kind = m.lobby.empty() ? net::LobbyKind::Default : m.lobbyKind;
+    std::optional<LobbyFilter> filter;
+    if (!ReadFilter(c, m.kId, kind, m.filter, filter)) return;
+    const IndexedRoom* own = c.room != nullptr ? index_.Find(c.room->key) : nullptr;
+    const IndexedRoom* found =
+        index_.Best(c.app, m.lobby, kind, m.maxPlayers, filter ? &*filter : nullptr,
+                    [own](const IndexedRoom& r) { return own != nullptr && r.created >= own->created; });
+    if (found == nullptr) return Fail(c, m.kId, net::ErrorCode::NoMatch, "no open room matches");
+    net::Send(c.peer, net::RoomFound{found->name});
 }
 
 void RoomServer::Handle(Client& c, const net::LeaveRoom& m) {
@@ -585,6 +607,7 @@ void RoomServer::Leave(Client& client) {
         return b.sender == number || std::find(gone.begin(), gone.end(), b.view) != gone.end();
     });
     if (room.members.empty()) {
+        booked_ -= room.maxPlayers;
         Unbuffer(room, [](const Buffered&) { return true; });
         Unindex(room);
         const std::string key = room.key;  // a copy: erasing destroys the room that holds it

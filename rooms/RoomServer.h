@@ -130,6 +130,7 @@ private:
     void Handle(Client& c, const net::CreateRoom& m);
     void Handle(Client& c, const net::JoinRoom& m);
     void Handle(Client& c, const net::JoinRandomRoom& m);
+    void Handle(Client& c, const net::FindRoom& m);
     void Handle(Client& c, const net::LeaveRoom& m);
     void Handle(Client& c, const net::SetPlayerProperties& m);
     void Handle(Client& c, const net::SetRoomProperties& m);
@@ -140,6 +141,9 @@ private:
     void Handle(Client& c, net::State m);
     void Handle(Client& c, const net::Ping& m);
 
+    // A random join's or a search's filter; false (the failure sent) when it is refused.
+    bool ReadFilter(Client& c, std::uint8_t operation, net::LobbyKind kind, const std::string& text,
+                    std::optional<LobbyFilter>& filter);
     bool ValidName(const std::string& name) const;
     std::optional<net::ErrorCode> CheckChanges(const net::Table& current, const net::Table& changes) const;
     static bool IsLobbyProperty(const Room& room, const std::string& key);
@@ -186,6 +190,7 @@ private:
     std::uint64_t nextClientId_ = 0;
     std::unordered_map<std::uint64_t, Client*> byId_;
     std::size_t seated_ = 0;
+    std::size_t booked_ = 0;  // the seats of all rooms here
     RoomIndex index_;
     std::size_t bufferedBytes_ = 0;  // in every room
     ServerStats stats_;

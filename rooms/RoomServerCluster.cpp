@@ -17,7 +17,7 @@ constexpr std::size_t kRandomJoinTries = 4;
 void RoomServer::AttachDirectory(Directory* directory) {
     directory_ = directory;
     if (directory_ == nullptr) return;
-    directory_->SetLoad(seated_, settings_.maxClients);
+    directory_->SetLoad(seated_, booked_, settings_.maxClients);
     for (auto& [key, room] : rooms_) {
         room->published = false;
         Reindex(*room);
@@ -61,14 +61,14 @@ void RoomServer::Reindex(Room& room) {
     if (directory_ == nullptr) return;
     directory_->Publish(entry, !room.published);
     room.published = true;
-    directory_->SetLoad(seated_, settings_.maxClients);
+    directory_->SetLoad(seated_, booked_, settings_.maxClients);
 }
 
 void RoomServer::Unindex(const Room& room) {
     index_.Remove(room.key);
     if (directory_ == nullptr) return;
     directory_->Unpublish(room.key);
-    directory_->SetLoad(seated_, settings_.maxClients);
+    directory_->SetLoad(seated_, booked_, settings_.maxClients);
 }
 
 void RoomServer::SendRedirect(Client& client, const Placement& placement, const std::string& room) {
@@ -91,6 +91,7 @@ RoomServer::Room& RoomServer::CreateHere(Client& c, const net::CreateRoom& m, co
     room->lobbyProperties = m.lobbyProperties;
     room->slots = SlotsOf(room->properties, room->lobbyProperties);
     room->created = NextCreated();
+    booked_ += room->maxPlayers;
     Room& ref = *room;
     rooms_[ref.key] = std::move(room);
     return ref;
@@ -98,6 +99,7 @@ RoomServer::Room& RoomServer::CreateHere(Client& c, const net::CreateRoom& m, co
 
 void RoomServer::CreateRoomIn(Client& c, const net::CreateRoom& m, std::string name) {
     const std::uint8_t op = net::CreateRoom::kId;
+    const std::size_t seats = m.maxPlayers == 0 ? settings_.maxPlayersPerRoom : m.maxPlayers;
     // Creates the room here once the name is known to be free.
     auto here = [this, op](Client& client, const net::CreateRoom& options, const std::string& roomName) {
         if (rooms_.contains(RoomKeyOf(client.app, roomName))) {
@@ -113,7 +115,7 @@ void RoomServer::CreateRoomIn(Client& c, const net::CreateRoom& m, std::string n
         }
         c.waiting = true;
         directory_->ClaimRoom(
-            RoomKeyOf(c.app, name), m.token, [this, id = c.id, m, name, here, op](bool claimed) {
+            RoomKeyOf(c.app, name), m.token, seats, [this, id = c.id, m, name, here, op](bool claimed) {
                 Client* client = FindClient(id);
                 if (client == nullptr) return;
                 client->waiting = false;
@@ -135,23 +137,25 @@ void RoomServer::CreateRoomIn(Client& c, const net::CreateRoom& m, std::string n
     if (!cluster) return here(c, m, name);
     if (rooms_.contains(RoomKeyOf(c.app, name))) return Fail(c, op, net::ErrorCode::NameTaken, name);
     c.waiting = true;
-    directory_->PlaceRoom(RoomKeyOf(c.app, name), [this, id = c.id, m, name, here, op](Placement placement) {
-        Client* client = FindClient(id);
-        if (client == nullptr) return;
-        client->waiting = false;
-        if (client->room != nullptr) return;
-        switch (placement.result) {
-            case Placement::Result::Ok:
-                if (placement.node != directory_->nodeId()) return SendRedirect(*client, placement, name);
-                return here(*client, m, name);
-            case Placement::Result::NameTaken:
-                return Fail(*client, op, net::ErrorCode::NameTaken, name);
-            case Placement::Result::Full:
-                return Fail(*client, op, net::ErrorCode::ServerFull, "every server of the cluster is full");
-            default:
-                return here(*client, m, name);  // the directory is gone: this node carries on alone
-        }
-    });
+    directory_->PlaceRoom(
+        RoomKeyOf(c.app, name), seats, [this, id = c.id, m, name, here, op](Placement placement) {
+            Client* client = FindClient(id);
+            if (client == nullptr) return;
+            client->waiting = false;
+            if (client->room != nullptr) return;
+            switch (placement.result) {
+                case Placement::Result::Ok:
+                    if (placement.node != directory_->nodeId()) return SendRedirect(*client, placement, name);
+                    return here(*client, m, name);
+                case Placement::Result::NameTaken:
+                    return Fail(*client, op, net::ErrorCode::NameTaken, name);
+                case Placement::Result::Full:
+                    return Fail(*client, op, net::ErrorCode::ServerFull,
+                                "every server of the cluster is full");
+                default:
+                    return here(*client, m, name);  // the directory is gone: this node carries on alone
+            }
+        });
 }
 
 void RoomServer::JoinByToken(Client& c, const net::JoinRoom& m) {

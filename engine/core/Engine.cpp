@@ -83,6 +83,7 @@ Engine& Engine::current() {
 }
 
 void Engine::Boot(int buildIndex) {
+    if (beforeBoot_) beforeBoot_();
     scenes_.RequestLoad(buildIndex);
     scenes_.ApplyPendingLoad();
 }

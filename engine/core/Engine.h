@@ -64,6 +64,9 @@ public:
     void Boot() { Boot(startScene_); }
     void Boot(int buildIndex);
     void SetStartScene(int buildIndex) { startScene_ = buildIndex; }
+    // Runs at every Boot before the scene is built, so long-lived objects made there are awake before
+    // any scene's scripts, whichever scene the run starts on.
+    void SetBeforeBoot(std::function<void()> hook) { beforeBoot_ = std::move(hook); }
     // Runs one frame covering the time the platform's clock reports.
     void RunFrame();
     // Runs one frame that covers `seconds` of real time (tests and scripts step the clock by hand).
@@ -103,6 +106,7 @@ private:
     std::vector<InputEvent> injected_;
     std::vector<InputEvent> events_;
     std::function<void()> afterFrame_;
+    std::function<void()> beforeBoot_;
     double fixedAccumulator_ = 0;
     int startScene_ = 0;
 };

@@ -8,6 +8,11 @@ std::string TankLevelManager::ResourceName() const {
     return StateManager::level_type == LevelTypes::Daily ? kDailyFile : kCampaignFile;
 }
 
+void TankLevelManager::UseCampaign() {
+    StateManager::level_type = LevelTypes::Campaign;
+    if (auto loaded = ExistingInstance()) loaded->Refresh();
+}
+
 const TankLevelManager::Converter& TankLevelManager::ItemConverter() const {
     static const Converter converter = [](JsonDocument doc) {
         return std::make_shared<TankLevel>(std::move(doc));

@@ -20,6 +20,9 @@ public:
     const Converter& ItemConverter() const override;
     void Save() override {}  // the game never writes a roster
 
+    // Sets the level type to the campaign and reads the campaign's file again: the loaded roster may be
+    // the daily maps' (a preview reads them) even where the level type was already set back.
+    static void UseCampaign();
     // The records in file order; null when the file has no usable array.
     static std::shared_ptr<ItemList> AllTankLevels() { return Instance()->Items(); }
     // The first record whose "Id" is exactly `id` (a numeric "Id" never matches); null when none is.

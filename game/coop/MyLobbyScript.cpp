@@ -1,6 +1,7 @@
 #include "game/coop/MyLobbyScript.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -46,6 +47,9 @@ net::RoomClient* Client() {
 }  // namespace
 
 void MyLobbyScript::Awake() {
+    // Co-op plays the campaign: its stage count caps the stage and bounds the search window, whichever
+    // screen (or preview) came before.
+    TankLevelManager::UseCampaign();
     if (!NetGameManager::Instance)
         engine::SceneManager::GetActiveScene()
             .CreateGameObject("NetGameManager")
@@ -75,6 +79,10 @@ void MyLobbyScript::Awake() {
 void MyLobbyScript::OnDestroy() {
     if (listening_ && RoomService::instance) RoomService::instance->RemoveListener(this);
     listening_ = false;
+    // Leaving the lobby any other way than into a co-op stage gives up the seat at once, so the next
+    // player is not matched with someone who has gone.
+    if (!startingStage_)
+        if (NetGameManager* m = NetGameManager::Instance.get()) m->Disconnect();
 }
 
 void MyLobbyScript::Start() {
@@ -122,6 +130,7 @@ void MyLobbyScript::UpDateConnectionMsg() {
 }
 
 void MyLobbyScript::OnConnectedToMaster() {
+    connectTries_ = 0;
     // NetGameManager asks to join the default lobby on this same callback; a second request would only be
     // answered twice and start matchmaking twice.
     if (!NetGameManager::Instance)
@@ -145,13 +154,16 @@ std::string MyLobbyScript::MatchFilter(bool narrow, int stage, int levels) {
     return fmt::format("C0 > {} AND C0 < {}", low, high);
 }
 
+std::string MyLobbyScript::SearchFilter() const {
+    const auto all = TankLevelManager::AllTankLevels();
+    const int levels = all ? static_cast<int>(all->size()) : 0;
+    return MatchFilter(isMatchMakingOpen, PlayerProfile::StageNumber(), levels);
+}
+
 void MyLobbyScript::JoinRandomRoom() {
     net::RoomClient* c = Client();
     if (!c) return;
-    const auto all = TankLevelManager::AllTankLevels();
-    const int levels = all ? static_cast<int>(all->size()) : 0;
-    const std::string filter = MatchFilter(isMatchMakingOpen, PlayerProfile::StageNumber(), levels);
-    c->JoinRandomRoom(kLobbyName, net::LobbyKind::SqlFilter, filter, expectedMaxPlayers);
+    c->JoinRandomRoom(kLobbyName, net::LobbyKind::SqlFilter, SearchFilter(), expectedMaxPlayers);
 }
 
 void MyLobbyScript::OnJoinRandomFailed(net::ErrorCode code, const std::string& message) {
@@ -180,6 +192,37 @@ void MyLobbyScript::CallCreatRoom() {
 void MyLobbyScript::OnJoinedRoom() {
     CancelInvoke(&MyLobbyScript::CallCreatRoom);
     InvokeRepeating(&MyLobbyScript::UpdateRoomPlayerUI, 0, kRoomPanelPeriod);
+    CancelInvoke(&MyLobbyScript::KeepLooking);
+    InvokeRepeating(&MyLobbyScript::KeepLooking, kKeepLookingPeriod, kKeepLookingPeriod);
+}
+
+void MyLobbyScript::KeepLooking() {
+    // Two players whose searches both failed each wait in a room of their own; the server answers only
+    // with rooms older than ours, so only the later room's player moves.
+    net::RoomClient* c = Client();
+    if (!c || !c->InRoom() || c->players().size() != 1 || !c->isOpen() || !movingTo_.empty()) return;
+    c->FindRoom(kLobbyName, net::LobbyKind::SqlFilter, SearchFilter(), expectedMaxPlayers);
+}
+
+void MyLobbyScript::OnRoomFound(const std::string& name) {
+    net::RoomClient* c = Client();
+    // Someone may have joined us meanwhile: then we stay.
+    if (!c || !c->InRoom() || c->players().size() != 1 || name == c->roomName()) return;
+    Log::Info("[MyLobbyScript] room {} is older than ours; moving there", name);
+    movingTo_ = name;
+    c->LeaveRoom();
+}
+
+void MyLobbyScript::OnLeftRoom() {
+    if (movingTo_.empty()) return;
+    const std::string target = std::exchange(movingTo_, {});
+    if (net::RoomClient* c = Client()) c->JoinRoom(target);
+}
+
+void MyLobbyScript::OnJoinRoomFailed(net::ErrorCode code, const std::string& message) {
+    // The older room filled or went while we moved: search again from the start.
+    Log::Info("[MyLobbyScript] joining the older room failed: {} {}", net::ToString(code), message);
+    JoinedLobby();
 }
 
 void MyLobbyScript::ClearAvatars() {
@@ -265,6 +308,7 @@ void MyLobbyScript::StartCoopStage(int stage) {
     MasterTracker::PlayerScore = 0;
     if (MasterTracker::instance) MasterTracker::instance->LoadedFromLevelSelection = true;
     PlayerProfile::isLiveMode = true;
+    startingStage_ = true;
     engine::SceneManager::LoadScene(kTankSceneName);
 }
 
@@ -299,10 +343,22 @@ void MyLobbyScript::BackButtonTap() {
 void MyLobbyScript::OnDisconnected(net::DisconnectCause cause) {
     Log::Info("[MyLobbyScript] disconnected: {}", net::ToString(cause));
     iLastPlayrCount = 0;
+    movingTo_.clear();
     if (isBackButtonTap) return;
+    // A connection attempt whose handshake datagrams were lost is tried afresh (ENet's resends back off,
+    // a new attempt starts quick again); only when every try fails does the player see the popup.
+    if (cause == net::DisconnectCause::ConnectFailed && ++connectTries_ < kConnectTries) {
+        Invoke(&MyLobbyScript::ConnectAgain, 0);  // not from inside the old client's own callback
+        return;
+    }
+    connectTries_ = 0;
     SetActive(m_DisconnectedPopup, true);
     SetActive(m_OkayButton, true);
     SetActive(m_ReConnectButton, true);
+}
+
+void MyLobbyScript::ConnectAgain() {
+    if (NetGameManager* m = NetGameManager::Instance.get()) m->Connect();
 }
 
 void MyLobbyScript::ClosedButtonTap() {

@@ -31,6 +31,8 @@ public:
     static constexpr float kConnectingPeriod = 0.2f;
     static constexpr float kRoomPanelPeriod = 1.0f;
     static constexpr float kCreateRoomDelay = 5.0f;
+    static constexpr int kConnectTries = 4;            // connection attempts before the popup
+    static constexpr float kKeepLookingPeriod = 3.0f;  // alone in a room, how often to look for an older one
     static constexpr float kRejoinDelay = 2.0f;
     static constexpr float kRefreshButtonDelay = 10.0f;
     static constexpr float kSpeedStep = 0.1f;
@@ -74,6 +76,8 @@ public:
     void UpdateRoomPlayerUI();
     void CallCreatRoom();
     void JoinedLobby();
+    void KeepLooking();
+    void ConnectAgain();
 
     void JoinRandomRoom();
     // The filter of a random join: the narrow window around `stage` or the whole campaign of `levels`.
@@ -86,6 +90,9 @@ public:
     void OnJoinedLobby() override;
     void OnJoinRandomFailed(net::ErrorCode code, const std::string& message) override;
     void OnJoinedRoom() override;
+    void OnRoomFound(const std::string& name) override;
+    void OnLeftRoom() override;
+    void OnJoinRoomFailed(net::ErrorCode code, const std::string& message) override;
     void OnDisconnected(net::DisconnectCause cause) override;
 
 private:
@@ -96,6 +103,10 @@ private:
     void ClearAvatars();
     engine::Ref<NetworkView> view_;
     bool listening_ = false;
+    bool startingStage_ = false;  // the scene is left for a co-op stage, in the room
+    int connectTries_ = 0;        // failed connection attempts in a row
+    std::string movingTo_;        // an older room found while waiting alone: joined once this one is left
+    std::string SearchFilter() const;
 };
 
 // A minimal lobby controller: back does nothing, play opens the battle scene.

@@ -52,7 +52,7 @@ void RoomService::Connect(const std::string& gameVersion) {
             engine::Log::Info("[RoomService] no server on this machine; serving rooms at {}", address_);
         }
     }
-    net::RoomClientSettings settings;
+    net::RoomClientSettings settings = clientSettings;
     settings.address = address_;
     settings.gameVersion = gameVersion;
     client_ = std::make_unique<net::RoomClient>(settings);

@@ -6,11 +6,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "net/RoomClient.h"
 
-namespace net {
-class RoomClient;
-class RoomListener;
-}  // namespace net
 namespace rooms {
 class EmbeddedServer;
 }
@@ -26,6 +23,9 @@ public:
     static inline engine::Ref<RoomService> instance;
     // A script's choice of server ("rooms" command); otherwise the settings file's.
     static inline std::optional<std::string> addressOverride;
+    // The client's timeouts and pacing for the next connection; the address and the game version are
+    // filled in by Connect. Tests shorten the waits here.
+    static inline net::RoomClientSettings clientSettings;
 
     static RoomService& Ensure();  // the one service object, made on first use
 

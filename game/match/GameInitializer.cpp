@@ -4,9 +4,11 @@
 
 namespace vexmoor {
 
-void GameInitializer::Start() {
-    if (m_GameManager.empty() || engine::Find(kServiceObjectName)) return;
-    if (engine::GameObject* made = engine::Instantiate(m_GameManager)) made->SetName(kServiceObjectName);
+void GameInitializer::EnsureServiceObject(const std::string& prefab) {
+    if (prefab.empty() || engine::Find(kServiceObjectName)) return;
+    if (engine::GameObject* made = engine::Instantiate(prefab)) made->SetName(kServiceObjectName);
 }
+
+void GameInitializer::Start() { EnsureServiceObject(m_GameManager); }
 
 }  // namespace vexmoor

@@ -13,6 +13,10 @@ public:
 
     std::string m_GameManager;  // the prefab of the service object; empty makes nothing
 
+    // Makes the service object from `prefab` unless one exists; the game calls it before the first scene
+    // is built, so the services run before that scene's scripts wake.
+    static void EnsureServiceObject(const std::string& prefab);
+
     void Start() override;
 };
 

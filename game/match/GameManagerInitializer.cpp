@@ -8,7 +8,12 @@
 
 namespace vexmoor {
 
-void GameManagerInitializer::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+void GameManagerInitializer::Awake() {
+    engine::DontDestroyOnLoad(gameObject());
+    // The router and its subscriptions start here, before the first scene's scripts publish anything
+    // (the menu's first-launch event among them).
+    if (InitAnalytics) InitAnalytics();
+}
 
 void GameManagerInitializer::Start() {
     auto& push = PushNotifications::Current();
@@ -17,7 +22,6 @@ void GameManagerInitializer::Start() {
     push.HandleNotificationReceived([] { Util::Log(" HandleNotificationReceived "); });
     push.HideWhileInFocus();
     push.EndInit();
-    if (InitAnalytics) InitAnalytics();
 }
 
 void GameManagerInitializer::OnDestroy() {

@@ -5,8 +5,8 @@
 
 namespace vexmoor {
 
-// On the long-lived service object: starts the push-notification service and the analytics router once,
-// and leaves a co-op room when the game goes away.
+// On the long-lived service object: starts the analytics router as it wakes and the push-notification
+// service once, and leaves a co-op room when the game goes away.
 class GameManagerInitializer : public engine::Component {
 public:
     // Wired by the analytics and co-op layers; empty until they exist.

@@ -13,8 +13,10 @@ namespace load {
 
 namespace {
 
-// Every host is serviced at least this often, for ENet's acknowledgements, resends and pings.
-constexpr auto kSweepPeriod = std::chrono::milliseconds(10);
+// Hosts are serviced when their socket has data; every host also at least this often, for ENet's
+// resends and pings (well inside its 500 ms ping interval). Each service costs system calls, so
+// sweeping thousands of hosts much more often would load the machine more than the server does.
+constexpr auto kSweepPeriod = std::chrono::milliseconds(100);
 constexpr int kEpollWaitMs = 1;
 constexpr int kMaxEvents = 256;
 // A set-up step that failed (the room not in the directory yet, a lost connection) is tried again.

@@ -68,21 +68,21 @@ if raw then
 end
 return 1)";
 
-// ARGV: room key, token, hold ms, asking node. Refuses a name in use anywhere, else picks the live
-// node with the smallest share of its seats taken (the asking node on a tie, so nobody moves for
-// nothing) and holds the name there.
+// ARGV: room key, token, hold ms, asking node, the room's seats. Refuses a name in use anywhere, else
+// picks the live node with room for a client whose rooms' seats are the smallest share of its
+// maxClients (the asking node on a tie, so nobody moves for nothing) and holds the name there.
 const char* const kPlaceRoom =
     R"(if redis.call('EXISTS', 'vexmoor:newroom:' .. ARGV[1]) == 1 then return {'taken'} end
 local best, address, load
 for _, node in ipairs(redis.call('SMEMBERS', 'vexmoor:nodes')) do
-  local info = redis.call('HMGET', 'vexmoor:node:' .. node, 'address', 'seated', 'max')
+  local info = redis.call('HMGET', 'vexmoor:node:' .. node, 'address', 'seated', 'max', 'booked')
   if not info[1] then
     redis.call('SREM', 'vexmoor:nodes', node)
   else
     if redis.call('HEXISTS', 'vexmoor:rooms:' .. node, ARGV[1]) == 1 then return {'taken'} end
     local seated, max = tonumber(info[2]), tonumber(info[3])
     if seated < max then
-      local share = seated / max
+      local share = tonumber(info[4] or '0') / max
       if not best or share < load or (share == load and node == ARGV[4]) then
         best, address, load = node, info[1], share
       end
@@ -92,6 +92,7 @@ end
 if not best then return {'full'} end
 redis.call('SET', 'vexmoor:newroom:' .. ARGV[1], best .. '\n' .. ARGV[2], 'PX', tonumber(ARGV[3]))
 redis.call('HINCRBY', 'vexmoor:node:' .. best, 'seated', 1)
+redis.call('HINCRBY', 'vexmoor:node:' .. best, 'booked', tonumber(ARGV[5]))
 return {'ok', best, address})";
 
 // ARGV: node, room key, token. Takes a held name once.
@@ -100,6 +101,25 @@ const char* const kClaimRoom =
 if redis.call('GET', key) ~= ARGV[1] .. '\n' .. ARGV[3] then return 0 end
 redis.call('DEL', key)
 return 1)";
+
+// ARGV: node key, address, change of seated clients (or the count itself), max, "set" or "add", change
+// of the rooms' seats (or their count).
+// Scripts that hold a seat or place a room on a node count its client at once, before it arrives; the
+// node adds only the rest (those who came without a token, and those who left), so a burst of creates
+// spreads over the nodes instead of piling onto the one whose count lags. Now and then the node's own
+// count replaces the sum, which drops seats held for clients that never came.
+const char* const kHeartbeat =
+    R"(if ARGV[5] == 'set' then
+  redis.call('HSET', ARGV[1], 'seated', tonumber(ARGV[3]), 'booked', tonumber(ARGV[6]))
+else
+  redis.call('HINCRBY', ARGV[1], 'seated', tonumber(ARGV[3]))
+  redis.call('HINCRBY', ARGV[1], 'booked', tonumber(ARGV[6]))
+end
+redis.call('HSET', ARGV[1], 'address', ARGV[2], 'max', ARGV[4])
+return 1)";
+
+// Every this many heartbeats the node's own seat count replaces the directory's.
+constexpr int kHeartbeatsPerRecount = 30;
 
 std::string NewToken() {
     static thread_local std::random_device device;
@@ -221,8 +241,9 @@ RedisDirectory::~RedisDirectory() {
     thread_.join();
 }
 
-void RedisDirectory::SetLoad(std::size_t seated, std::size_t maxClients) {
+void RedisDirectory::SetLoad(std::size_t seated, std::size_t booked, std::size_t maxClients) {
     seated_.store(seated, std::memory_order_relaxed);
+    booked_.store(booked, std::memory_order_relaxed);
     maxClients_.store(maxClients, std::memory_order_relaxed);
 }
 
@@ -258,26 +279,38 @@ void RedisDirectory::ReserveSeat(const std::string& key, std::function<void(Plac
 void RedisDirectory::ClaimSeat(const std::string& key, const std::string& token,
                                std::function<void(bool)> done) {
     Ask({"EVAL", kClaimSeat, "0", settings_.nodeId, key, token},
-        [done = std::move(done)](const redisReply* r) -> std::function<void()> {
+        [this, done = std::move(done)](const redisReply* r) -> std::function<void()> {
             const bool ok = r != nullptr && r->type == REDIS_REPLY_INTEGER && r->integer == 1;
+            if (ok) precounted_.fetch_add(1);  // the reservation counted this client already
             return [done, ok] { done(ok); };
         });
 }
 
-void RedisDirectory::PlaceRoom(const std::string& key, std::function<void(Placement)> done) {
+void RedisDirectory::PlaceRoom(const std::string& key, std::size_t seats,
+                               std::function<void(Placement)> done) {
     const std::string token = NewToken();
-    Ask({"EVAL", kPlaceRoom, "0", key, token, std::to_string(settings_.reservation.count()),
-         settings_.nodeId},
-        [done = std::move(done), token](const redisReply* r) -> std::function<void()> {
-            return [done, p = ToPlacement(r, token)] { done(p); };
+    Ask({"EVAL", kPlaceRoom, "0", key, token, std::to_string(settings_.reservation.count()), settings_.nodeId,
+         std::to_string(seats)},
+        [this, done = std::move(done), token, seats](const redisReply* r) -> std::function<void()> {
+            Placement p = ToPlacement(r, token);
+            if (p.result == Placement::Result::Ok && p.node == settings_.nodeId) {
+                // The script counted the creator and the room's seats here already.
+                precounted_.fetch_add(1);
+                prebooked_.fetch_add(static_cast<long long>(seats));
+            }
+            return [done, p] { done(p); };
         });
 }
 
-void RedisDirectory::ClaimRoom(const std::string& key, const std::string& token,
+void RedisDirectory::ClaimRoom(const std::string& key, const std::string& token, std::size_t seats,
                                std::function<void(bool)> done) {
     Ask({"EVAL", kClaimRoom, "0", settings_.nodeId, key, token},
-        [done = std::move(done)](const redisReply* r) -> std::function<void()> {
+        [this, done = std::move(done), seats](const redisReply* r) -> std::function<void()> {
             const bool ok = r != nullptr && r->type == REDIS_REPLY_INTEGER && r->integer == 1;
+            if (ok) {
+                precounted_.fetch_add(1);
+                prebooked_.fetch_add(static_cast<long long>(seats));
+            }
             return [done, ok] { done(ok); };
         });
 }
@@ -382,6 +415,7 @@ bool RedisDirectory::Register() {
     }
     // Available before the heartbeat announces the node, so no client is sent here to find it alone.
     available_ = true;
+    counted_ = false;  // Redis may have lost or kept anything: write the node's own count
     if (!Heartbeat()) return false;
     if (warned_) {
         std::fprintf(stderr, "[rooms] directory %s is back; %zu rooms registered again\n",
@@ -393,10 +427,16 @@ bool RedisDirectory::Register() {
 }
 
 bool RedisDirectory::Heartbeat() {
+    const auto seated = static_cast<long long>(seated_.load());
+    const bool recount = !counted_ || ++heartbeats_ % kHeartbeatsPerRecount == 0;
+    const auto booked = static_cast<long long>(booked_.load());
+    const long long precounted = precounted_.exchange(0), prebooked = prebooked_.exchange(0);
+    const std::string count = std::to_string(recount ? seated : seated - lastSeated_ - precounted);
+    const std::string seats = std::to_string(recount ? booked : booked - lastBooked_ - prebooked);
     const std::string ttl = std::to_string(settings_.ttl.count());
     const std::vector<std::vector<std::string>> commands = {
-        {"HSET", NodeKey(settings_.nodeId), "address", settings_.publicAddress, "seated",
-         std::to_string(seated_.load()), "max", std::to_string(std::max<std::size_t>(1, maxClients_.load()))},
+        {"EVAL", kHeartbeat, "0", NodeKey(settings_.nodeId), settings_.publicAddress, count,
+         std::to_string(std::max<std::size_t>(1, maxClients_.load())), recount ? "set" : "add", seats},
         {"PEXPIRE", NodeKey(settings_.nodeId), ttl},
         {"PEXPIRE", RoomsKey(settings_.nodeId), ttl},
         {"PEXPIRE", VersionKey(settings_.nodeId), ttl},
@@ -406,6 +446,9 @@ bool RedisDirectory::Heartbeat() {
         if (r == nullptr) return false;
         freeReplyObject(r);
     }
+    lastSeated_ = seated;
+    lastBooked_ = booked;
+    counted_ = true;
     return true;
 }
 

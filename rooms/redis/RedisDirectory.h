@@ -1,5 +1,5 @@
 // The cluster's directory in Redis. Redis holds, with keys that expire unless their node renews them:
-//   vexmoor:node:ID      hash   the node's public address, its seated clients and their limit
+//   vexmoor:node:ID      hash   the node's public address, its seated clients, its rooms' seats, the limit
 //   vexmoor:rooms:ID     hash   room key -> the room as matchmaking reads it (JSON)
 //   vexmoor:version:ID   count  raised on every change of the node's rooms, so others refetch only then
 //   vexmoor:nodes        set    the node ids; a member without its node key is dead
@@ -54,13 +54,14 @@ public:
 
     const std::string& nodeId() const override { return settings_.nodeId; }
     bool available() const override { return available_.load(std::memory_order_relaxed); }
-    void SetLoad(std::size_t seated, std::size_t maxClients) override;
+    void SetLoad(std::size_t seated, std::size_t booked, std::size_t maxClients) override;
     void Publish(const IndexedRoom& room, bool created) override;
     void Unpublish(const std::string& key) override;
     void ReserveSeat(const std::string& key, std::function<void(Placement)> done) override;
     void ClaimSeat(const std::string& key, const std::string& token, std::function<void(bool)> done) override;
-    void PlaceRoom(const std::string& key, std::function<void(Placement)> done) override;
-    void ClaimRoom(const std::string& key, const std::string& token, std::function<void(bool)> done) override;
+    void PlaceRoom(const std::string& key, std::size_t seats, std::function<void(Placement)> done) override;
+    void ClaimRoom(const std::string& key, const std::string& token, std::size_t seats,
+                   std::function<void(bool)> done) override;
     void Poll(RoomIndex& index) override;
 
     // True once the node has registered with Redis at least once (tests wait for it).
@@ -97,7 +98,7 @@ private:
 
     RedisDirectorySettings settings_;
     std::atomic<bool> available_{false}, registered_{false}, stop_{false};
-    std::atomic<std::size_t> seated_{0}, maxClients_{0};
+    std::atomic<std::size_t> seated_{0}, booked_{0}, maxClients_{0};
 
     std::mutex mutex_;  // guards what the two threads hand each other
     std::condition_variable wake_;
@@ -109,7 +110,11 @@ private:
     // The worker's own.
     redisContext* context_ = nullptr;
     bool warned_ = false;
-    std::map<std::string, std::string> published_;  // this node's rooms, re-registered after an outage
+    int heartbeats_ = 0;
+    bool counted_ = false;                       // the directory has a count of this node's to add to
+    long long lastSeated_ = 0, lastBooked_ = 0;  // the node's counts at the last heartbeat
+    std::atomic<long long> precounted_{0}, prebooked_{0};  // arrivals and seats the scripts counted since
+    std::map<std::string, std::string> published_;         // this node's rooms, re-registered after an outage
     struct Known {
         std::string version;
         std::map<std::string, std::string> records;

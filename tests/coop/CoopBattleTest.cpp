@@ -377,14 +377,17 @@ TEST(CoopBattle, ThePartnerLeavingForTheMenuBringsThePopup) {
     EXPECT_EQ(engine::Time::timeScale, 0);
 }
 
-TEST(CoopBattle, ALostServerBringsThePopupWithoutACrash) {
+TEST(CoopBattle, ALostServerBringsThePopupWithinTheClientsTimeout) {
+    test::ShortServerTimeout shortTimeout;
     CoopBattle c;
     c.battle().UntilPlayer();
-    // The loss takes seconds to notice; the enemies must not end the stage first.
+    // The enemies must not end the stage before the loss is noticed.
     EnemyAI::HoldStillForTests = true;
     c.server.Kill();
-    // The loss shows after the client's timeout of about 8 s; the bound leaves room for a loaded machine.
-    ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }, seconds(30)));
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }, seconds(10)));
+    // Within the timeout, and a frame or two of a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, shortTimeout.kTimeout + milliseconds(700));
     EXPECT_EQ(engine::Time::timeScale, 0);
     c.Settle();
 }

@@ -8,13 +8,18 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/battlefield/TankLevelManager.h"
+#include "game/campaign/DailyMap.h"
 #include "game/coop/AvatarOnLobby.h"
 #include "game/coop/MyLobbyScript.h"
 #include "game/coop/NetGameManager.h"
+#include "game/coop/RoomService.h"
 #include "game/match/MasterTracker.h"
+#include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/LobbyScene.h"
 #include "support/CoopFixture.h"
+#include "support/LossyProxy.h"
 
 namespace {
 
@@ -24,11 +29,19 @@ using vexmoor::test::CoopFixture;
 using Player = roomstest::Player;
 
 constexpr const char* kTankScene = "TankScene";
+// A lost server is noticed within the client's timeout; this covers a frame or two on a loaded machine.
+constexpr auto kLostServerSlack = std::chrono::milliseconds(700);
 
 // The lobby scene loaded over the test's start-up scene; the battle scene is a stand-in that only has to
 // be reached.
 struct Lobby {
-    explicit Lobby(int stage) {
+    // With `loss`, the game reaches the server through a relay that drops that share of the datagrams.
+    explicit Lobby(int stage, double loss = 0, std::uint32_t seed = 1,
+                   std::chrono::milliseconds blackout = {}) {
+        if (loss > 0) {
+            proxy = std::make_unique<roomstest::LossyProxy>(f.server.address(), loss, seed, blackout);
+            vexmoor::RoomService::addressOverride = proxy->address();
+        }
         PlayerProfile::StageNumber(stage);
         PlayerProfile::PlayerName(std::string("Ada"));
         auto& scenes = f.t().engine().scenes();
@@ -55,6 +68,7 @@ struct Lobby {
     }
     std::string Scene() { return engine::SceneManager::GetActiveScene().name(); }
     CoopFixture f;
+    std::unique_ptr<roomstest::LossyProxy> proxy;
 };
 
 // The partner's room, as the lobby of another device would make it.
@@ -110,6 +124,68 @@ TEST(Lobby, AloneItConnectsFailsNarrowThenWideAndCreatesARoomFiveSecondsLater) {
     partner.client.LeaveRoom();
     ASSERT_TRUE(lobby.f.Until([&] { return lobby.Shown("m_RefreshButton"); }, {&partner}));
     EXPECT_FALSE(lobby.Shown("m_PlayButton"));
+}
+
+// Two players whose searches both failed wait in rooms of their own; the one whose room is the later
+// moves into the other's, and only that one.
+TEST(Lobby, WaitingAloneItKeepsLookingAndOnlyTheLaterRoomMoves) {
+    for (const bool lobbyRoomIsLater : {true, false}) {
+        Lobby lobby(3);
+        Player other(lobby.f.server.address());
+        roomstest::ConnectToLobby(other, MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter);
+        if (lobbyRoomIsLater) {
+            // Made after the lobby's searches failed, before its own room.
+            ASSERT_TRUE(lobby.f.Until([&] { return !lobby.script().isMatchMakingOpen; }));
+            other.client.CreateRoom(StageRoom(3));
+        }
+        ASSERT_TRUE(
+            lobby.f.Until([&] { return lobby.f.game().InRoom(); }, {&other}, std::chrono::seconds(10)));
+        if (!lobbyRoomIsLater) other.client.CreateRoom(StageRoom(3));
+        ASSERT_TRUE(lobby.f.Until([&] { return other.client.InRoom(); }, {&other}));
+        const std::string lobbyRoom = lobby.f.game().roomName(), otherRoom = other.client.roomName();
+        ASSERT_NE(lobbyRoom, otherRoom);
+
+        // The other device's lobby looks too, from its own room.
+        other.client.FindRoom(MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter,
+                              MyLobbyScript::MatchFilter(false, 3, 46), 2);
+        lobby.f.Settle({&other}, std::chrono::milliseconds(300));
+        const bool otherFound = other.events.Saw("RoomFound");
+        EXPECT_EQ(otherFound, !lobbyRoomIsLater) << lobbyRoomIsLater;
+        if (otherFound) {
+            other.client.LeaveRoom();
+            ASSERT_TRUE(lobby.f.Until([&] { return !other.client.InRoom(); }, {&other}));
+            other.client.JoinRoom(lobbyRoom);
+        }
+        // Game time runs faster than the wall clock here, so several looks fit in the wait.
+        ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().players().size() == 2; }, {&other},
+                                  std::chrono::seconds(10)))
+            << lobbyRoomIsLater;
+        EXPECT_EQ(lobby.f.game().roomName(), lobbyRoomIsLater ? otherRoom : lobbyRoom);
+        EXPECT_EQ(other.client.roomName(), lobbyRoomIsLater ? otherRoom : lobbyRoom);
+        lobby.f.Settle({&other}, std::chrono::milliseconds(300));
+        EXPECT_EQ(lobby.f.game().players().size(), 2u) << "nobody moves again once the two have met";
+    }
+}
+
+// On a network that loses a fifth of the datagrams each way the lobby still gets through all its steps:
+// connecting, the lobby, the searches and the join; also when the first seconds of its connection attempt
+// are lost entirely (longer than one attempt waits).
+TEST(Lobby, AtOneFifthPacketLossItStillFindsThePartnersRoomWithinHalfAMinute) {
+    struct Case {
+        std::uint32_t seed;
+        std::chrono::milliseconds blackout;
+    } cases[] = {{1, {}}, {2, {}}, {3, {}}, {4, std::chrono::milliseconds(6000)}};
+    for (const Case& c : cases) {
+        Lobby lobby(3, 0.2, c.seed, c.blackout);
+        Player master(lobby.f.server.address());
+        roomstest::ConnectToLobby(master, MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter);
+        master.client.CreateRoom(StageRoom(3));
+        ASSERT_TRUE(lobby.f.Until([&] { return master.client.InRoom(); }, {&master}));
+        EXPECT_TRUE(lobby.f.Until([&] { return lobby.Shown("lbl_WaitionOtherPlay"); }, {&master},
+                                  std::chrono::seconds(30)))
+            << "seed " << c.seed << ", " << lobby.proxy->dropped() << " datagrams dropped";
+        EXPECT_FALSE(lobby.Shown("m_DisconnectedPopup")) << c.seed;
+    }
 }
 
 TEST(Lobby, TheMastersPlayStartsTheLowerStageOnBothAndClosesTheRoom) {
@@ -172,19 +248,65 @@ TEST(Lobby, ThePartnerFollowsTheMastersStartWithinTheCampaign) {
     }
 }
 
-TEST(Lobby, ALostConnectionShowsThePopupUnlessThePlayerWentBack) {
+TEST(Lobby, ALostConnectionShowsThePopupWithinTheClientsTimeout) {
+    vexmoor::test::ShortServerTimeout shortTimeout;
     Lobby lobby(3);
     ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().state() == net::ClientState::InLobby; }));
     lobby.f.server.Kill();
-    // The loss shows after the client's timeout of about 8 s; the bound leaves room for a loaded machine.
+    const auto killed = std::chrono::steady_clock::now();
     ASSERT_TRUE(
-        lobby.f.Until([&] { return lobby.Shown("m_DisconnectedPopup"); }, {}, std::chrono::seconds(30)));
+        lobby.f.Until([&] { return lobby.Shown("m_DisconnectedPopup"); }, {}, std::chrono::seconds(10)));
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, shortTimeout.kTimeout + kLostServerSlack);
     EXPECT_TRUE(lobby.Shown("m_OkayButton"));
     EXPECT_TRUE(lobby.Shown("m_ReConnectButton"));
     ASSERT_TRUE(lobby.Tap("m_ReConnectButton"));
     lobby.f.t().Frame();
     EXPECT_FALSE(lobby.Shown("m_ReConnectButton"));
     EXPECT_TRUE(lobby.Shown("m_DisconnectedPopup")) << "the popup stays until the scene changes";
+}
+
+TEST(Lobby, AfterTheDailyCardItStillMatchesAndPlaysCampaignStages) {
+    struct CampaignAfterwards {
+        ~CampaignAfterwards() { vexmoor::TankLevelManager::UseCampaign(); }
+    } restore;
+    // The card reads the daily maps, which have fewer stages than the campaign.
+    vexmoor::DailyMap::Preview(1);
+    Lobby lobby(40);
+    EXPECT_EQ(vexmoor::StateManager::level_type, vexmoor::LevelTypes::Campaign);
+    Player master(lobby.f.server.address());
+    roomstest::ConnectToLobby(master, MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter);
+    master.client.CreateRoom(StageRoom(40));
+    ASSERT_TRUE(lobby.f.Until([&] { return lobby.Shown("lbl_WaitionOtherPlay"); }, {&master},
+                              std::chrono::seconds(10)));
+    EXPECT_TRUE(lobby.script().isMatchMakingOpen) << "found with the narrow window";
+    master.client.RemoteCall(MyLobbyScript::kLobbyViewId, MyLobbyScript::kSceneInit, net::CallTarget::Others,
+                             {std::int32_t{40}});
+    ASSERT_TRUE(lobby.f.Until([&] { return lobby.Scene() == kTankScene; }, {&master}));
+    EXPECT_EQ(vexmoor::MasterTracker::LevelNumber, 40);
+}
+
+TEST(Lobby, LeavingTheSceneOrQuittingFreesTheSeatAtOnce) {
+    for (const bool quit : {false, true}) {
+        Lobby lobby(3);
+        lobby.f.t().engine().scenes().Register("Menu", [](engine::Scene&) {});
+        Player master(lobby.f.server.address());
+        roomstest::ConnectToLobby(master, MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter);
+        master.client.CreateRoom(StageRoom(3));
+        ASSERT_TRUE(lobby.f.Until([&] { return master.client.players().size() == 2; }, {&master},
+                                  std::chrono::seconds(10)));
+        if (quit) {
+            lobby.f.Quit();
+        } else {
+            engine::SceneManager::LoadScene("Menu");
+            lobby.f.t().Frames(2);
+        }
+        // The server's own timeout for a silent client is seconds; the seat must not wait for it.
+        const auto left = std::chrono::steady_clock::now();
+        ASSERT_TRUE(roomstest::Until([&] { return !master.events.left.empty(); }, {&master},
+                                     std::chrono::seconds(10)))
+            << quit;
+        EXPECT_LT(std::chrono::steady_clock::now() - left, std::chrono::milliseconds(1000)) << quit;
+    }
 }
 
 TEST(Lobby, BackLeavesQuietlyForTheMenu) {

@@ -508,21 +508,26 @@ TEST_F(App, AScriptedStageDrivesIntoTheBaseWallAndShootsThroughIt) {
     EXPECT_EQ(shot["match"]["lives"], 3);
 }
 
-// Three open stages of one Grunt each, as a writable copy of the roster in the data folder.
-std::string OpenStages() {
-    std::string empty;
-    for (int i = 0; i < 26 * 26; ++i)
-        empty += i ? ",0" : "0";
+constexpr int kCells = 26 * 26;
+
+// Three stages "0" to "2" of one Grunt each, all named `name` and laid out by `codes` (the top row first,
+// each row from x = -14), as a writable copy of the roster in the data folder.
+std::string OneGruntStages(const std::string& name, const std::vector<int>& codes) {
+    std::string layout;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        layout += (i ? "," : "") + std::to_string(codes[i]);
     std::string records;
     for (const char* id : {"0", "1", "2"}) {
         if (!records.empty()) records += ",";
         records +=
-            std::string(R"({"Id": ")") + id + R"(", "name": "Open", "LevelData": ")" + empty +
+            std::string(R"({"Id": ")") + id + R"(", "name": ")" + name + R"(", "LevelData": ")" + layout +
             R"(", "GruntTanks": {"campaign": 1}, "RunnerTanks": {"campaign": 0}, "SlyTanks": {"campaign": 0},
                    "BrawlerTanks": {"campaign": 0}, "SpawnOrder": "0", "LevelXP": "10"})";
     }
     return R"({"TankLevels": [)" + records + "]}";
 }
+
+std::string OpenStages() { return OneGruntStages("Open", std::vector<int>(kCells, 0)); }
 
 // The player's tank drives to the left edge and up the column under the first enemy spawn point, fires up
 // it while the Grunt comes down, and once the stage is cleared drives up along the edge and right into the
@@ -665,24 +670,13 @@ TEST_F(App, ARestartDuringAnEnemySpawnBringsNoEnemyOfTheOldStage) {
 // Stages whose one Grunt spawns into a pocket two vertices high at the top-left corner: steel to its right
 // and below, the border above. It goes up and down between the two for as long as the stage runs.
 std::string PocketStages() {
-    std::vector<int> codes(26 * 26, 0);
+    std::vector<int> codes(kCells, 0);
     auto steel = [&](int x, int y) { codes[static_cast<std::size_t>((11 - y) * 26 + (x + 14))] = 2; };
     for (int y = 8; y <= 11; ++y)
         steel(-12, y);
     steel(-14, 8);
     steel(-13, 8);
-    std::string layout;
-    for (std::size_t i = 0; i < codes.size(); ++i)
-        layout += (i ? "," : "") + std::to_string(codes[i]);
-    std::string records;
-    for (const char* id : {"0", "1", "2"}) {
-        if (!records.empty()) records += ",";
-        records +=
-            std::string(R"({"Id": ")") + id + R"(", "name": "Pocket", "LevelData": ")" + layout +
-            R"(", "GruntTanks": {"campaign": 1}, "RunnerTanks": {"campaign": 0}, "SlyTanks": {"campaign": 0},
-                   "BrawlerTanks": {"campaign": 0}, "SpawnOrder": "0", "LevelXP": "10"})";
-    }
-    return R"({"TankLevels": [)" + records + "]}";
+    return OneGruntStages("Pocket", codes);
 }
 
 // The revive offer freezes the Grunt on its way up, past the middle of the step; the revive thaws it. Each
@@ -868,4 +862,43 @@ TEST_F(App, AReturningPlayersMenuVisitLeavesTheReminderScheduleInTheDataFolder) 
     ASSERT_EQ(schedule["pending"].size(), 10u);
     EXPECT_EQ(schedule["pending"][0]["body"], "Defend your base COMRADE!");
     EXPECT_NE(run.errors.find("[Notifications] would post"), std::string::npos);
+}
+
+namespace {
+
+// Every event name the analytics providers put into the data folder's outbox.
+std::vector<std::string> OutboxEvents(const fs::path& dataDir) {
+    std::vector<std::string> events;
+    if (!fs::is_directory(dataDir / "analytics")) return events;
+    for (const auto& file : fs::directory_iterator(dataDir / "analytics")) {
+        if (file.path().extension() != ".jsonl") continue;
+        std::ifstream in(file.path());
+        for (std::string line; std::getline(in, line);) {
+            const json record = json::parse(line, nullptr, false);
+            if (record.is_object() && record.contains("event")) events.push_back(record["event"]);
+        }
+    }
+    return events;
+}
+
+}  // namespace
+
+// The router listens before the first scene's scripts wake, whichever scene a run starts on: the menu's
+// first-launch event is kept, and a run that starts in a stage has its events in the outbox too.
+TEST_F(App, AnalyticsHearTheFirstScenesEventsWhicheverSceneTheRunStartsOn) {
+    struct Case {
+        const char* script;
+        const char* event;
+    } cases[] = {
+        {R"([{"cmd": "frames", "n": 30}])", "first_time"},
+        {R"([{"cmd": "scene", "name": "TankScene"}, {"cmd": "seconds", "n": 5}])", "level_start_1"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dataDir());
+        const Outcome run = Script(c.script);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const auto events = OutboxEvents(dataDir());
+        EXPECT_NE(std::find(events.begin(), events.end(), c.event), events.end()) << c.event << "\n"
+                                                                                  << run.errors;
+    }
 }

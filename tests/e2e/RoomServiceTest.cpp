@@ -81,6 +81,44 @@ TEST_F(RoomService, PlayersMeetThroughNarrowThenWideFilterThenCreate) {
     EXPECT_EQ(b.client.roomProperties().at("C0"), net::Value(std::int32_t{33}));
 }
 
+// A search names the room a random join would take and joins nothing; from inside a room it sees only
+// older rooms (never the asker's own).
+TEST_F(RoomService, FindRoomNamesAMatchWithoutJoiningAndFromARoomOnlyOlderOnes) {
+    Player older(server.address()), newer(server.address()), outside(server.address());
+    for (Player* p : {&older, &newer, &outside})
+        ConnectToLobby(*p, kLobby, LobbyKind::SqlFilter);
+    for (Player* p : {&older, &newer}) {
+        p->client.CreateRoom(StageRoom(5));
+        ASSERT_TRUE(Until([&] { return p->client.InRoom(); }, {p}));
+    }
+    struct Case {
+        Player* asker;
+        std::string filter;
+        std::optional<std::string> found;  // the room named, or none (NoMatch)
+        ErrorCode failure = ErrorCode::NoMatch;
+    } cases[] = {
+        {&outside, Window(0, 9), older.client.roomName()},      {&outside, Window(20, 30), std::nullopt},
+        {&newer, Window(0, 9), older.client.roomName()},        {&older, Window(0, 9), std::nullopt},
+        {&outside, "C0 >", std::nullopt, ErrorCode::BadFilter},
+    };
+    for (const Case& c : cases) {
+        Recorder& events = c.asker->events;
+        events = {};
+        c.asker->client.FindRoom(kLobby, LobbyKind::SqlFilter, c.filter, 2);
+        ASSERT_TRUE(Until([&] { return events.Saw("RoomFound") || !events.failures.empty(); },
+                          {&older, &newer, &outside}))
+            << c.filter;
+        if (c.found) {
+            EXPECT_EQ(events.found, std::vector<std::string>{*c.found}) << c.filter;
+        } else {
+            EXPECT_EQ(events.failures, std::vector<ErrorCode>{c.failure}) << c.filter;
+        }
+    }
+    EXPECT_FALSE(outside.client.InRoom());
+    EXPECT_EQ(older.client.players().size(), 1u);
+    EXPECT_EQ(newer.client.players().size(), 1u);
+}
+
 TEST_F(RoomService, JoinRandomFillsTheFullestRoomThenTheOldest) {
     Player r1(server.address()), r2(server.address()), r2b(server.address()), r3(server.address());
     Player j1(server.address()), j2(server.address());
@@ -566,7 +604,8 @@ TEST_F(RoomService, ALostServerIsReportedWithinTheTimeout) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(Until([&] { return a.events.disconnected.has_value(); }, {&a}, std::chrono::seconds(9)));
     EXPECT_EQ(*a.events.disconnected, net::DisconnectCause::ServerLost);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+    // Within the timeout itself, not at ENet's next backed-off resend (up to twice as late).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500 + 700));
     EXPECT_FALSE(a.client.IsConnected());
 }
 

@@ -114,8 +114,9 @@ TEST_F(GameStateTest, TheServiceObjectIsMadeOnceAndStartsItsServicesFromTheSetti
     for (auto* s : engine::FindObjectsOfType<GameManagerInitializer>())
         services += s->gameObject().name() == "GameManager";
     EXPECT_EQ(services, 1);
-    EXPECT_EQ(pushCalls_, (std::vector<std::string>{"start app-id sender", "opened", "received", "hide",
-                                                    "end", "analytics"}));
+    // The router starts as the object wakes, before any scene script can publish; the push service on Start.
+    EXPECT_EQ(pushCalls_, (std::vector<std::string>{"analytics", "start app-id sender", "opened", "received",
+                                                    "hide", "end"}));
 }
 
 TEST_F(GameStateTest, TheServiceObjectLeavesACoopRoomWhenItGoes) {

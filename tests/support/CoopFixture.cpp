@@ -9,6 +9,11 @@
 
 namespace vexmoor::test {
 
+ShortServerTimeout::ShortServerTimeout() {
+    RoomService::clientSettings.serverTimeoutMs = static_cast<std::uint32_t>(kTimeout.count());
+}
+ShortServerTimeout::~ShortServerTimeout() { RoomService::clientSettings = {}; }
+
 CoopFixture::CoopFixture(std::function<void(engine::Scene&)> build) {
     RoomService::addressOverride = server.address();
     engine_ = std::make_unique<TestEngine>(std::move(build));

@@ -20,6 +20,14 @@ namespace vexmoor::test {
 // Room-server limits roomy enough for whole stages.
 inline constexpr const char* kCoopServerSettings = R"({"region": "test-region"})";
 
+// Shortens the game client's lost-server timeout while it lives (make it before the game connects), so a
+// test that kills the server does not wait out the game's 8 s.
+struct ShortServerTimeout {
+    static constexpr std::chrono::milliseconds kTimeout{1500};
+    ShortServerTimeout();
+    ~ShortServerTimeout();
+};
+
 class CoopFixture {
 public:
     explicit CoopFixture(std::function<void(engine::Scene&)> build = {});
@@ -35,6 +43,9 @@ public:
                std::chrono::milliseconds timeout = std::chrono::seconds(5));
     void Settle(std::initializer_list<roomstest::Player*> partners,
                 std::chrono::milliseconds time = std::chrono::milliseconds(200));
+
+    // The game closes, as at the end of a run: the engine and every object go.
+    void Quit() { engine_.reset(); }
 
     // The game connected and in the default lobby.
     void ConnectGame();

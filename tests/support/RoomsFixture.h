@@ -61,6 +61,7 @@ struct Recorder : net::RoomListener {
     std::vector<std::pair<std::int32_t, net::Table>> playerChanges;
     std::vector<net::Table> roomChanges;
     std::optional<net::DisconnectCause> disconnected;
+    std::vector<std::string> found;  // room names a search answered
 
     bool Saw(const std::string& name) const;
     void OnConnectedToMaster() override { log.push_back("ConnectedToMaster"); }
@@ -73,6 +74,10 @@ struct Recorder : net::RoomListener {
     }
     void OnJoinedRoom() override { log.push_back("JoinedRoom"); }
     void OnLeftRoom() override { log.push_back("LeftRoom"); }
+    void OnRoomFound(const std::string& name) override {
+        log.push_back("RoomFound");
+        found.push_back(name);
+    }
     void OnPlayerEntered(const net::RoomPlayer& p) override { entered.push_back(p.number); }
     void OnPlayerLeft(const net::RoomPlayer& p) override { left.push_back(p.number); }
     void OnMasterSwitched(const net::RoomPlayer& p) override { masters.push_back(p.number); }
