@@ -59,6 +59,10 @@ const char* ToString(DisconnectCause cause) {
             return "connect failed";
         case DisconnectCause::BackgroundTimeout:
             return "background timeout";
+        case DisconnectCause::HelloTimeout:
+            return "no hello in time";
+        case DisconnectCause::TooManyConnections:
+            return "too many connections from this address";
         case DisconnectCause::Count:
             break;
     }

@@ -47,11 +47,13 @@ enum class DisconnectCause : std::uint32_t {
     ClientRequest,  // this client disconnected
     ServerShutdown,
     ProtocolMismatch,
-    RateLimited,        // the client sent more than its rate for too long
-    MalformedMessages,  // too many messages the server could not read
-    ServerLost,         // no answer from the server within the timeout
-    ConnectFailed,      // the server never answered the connection attempt
-    BackgroundTimeout,  // the app stayed paused longer than the connection may idle in the background
+    RateLimited,         // the client sent more than its rate for too long
+    MalformedMessages,   // too many messages the server could not read
+    ServerLost,          // no answer from the server within the timeout
+    ConnectFailed,       // the server never answered the connection attempt
+    BackgroundTimeout,   // the app stayed paused longer than the connection may idle in the background
+    HelloTimeout,        // connected but never said Hello in time (or the server needed the slot first)
+    TooManyConnections,  // the server's limit of connections from one address
     Count
 };
 

@@ -43,7 +43,8 @@ int ENET_CALLBACK DropOversized(ENetHost* host, ENetEvent*) {
 }
 
 // Connections past maxClients are still taken, so a client is told the node is full instead of
-// timing out; ENet's own cap is 4095 peers per host.
+// timing out, and so a connection still gets in while the server is full of peers that never said Hello
+// (each one that comes makes the oldest of those go); ENet's own cap is 4095 peers per host.
 constexpr std::size_t kPeerHeadroom = 64;
 constexpr std::size_t kEnetMaxPeers = 4095;
 
@@ -129,6 +130,7 @@ std::size_t RoomServer::Poll(std::uint32_t timeoutMs) {
         result = enet_host_check_events(host_, &event);
     }
     if (directory_ != nullptr) directory_->Poll(index_);
+    ExpireHellos(Clock::now());
     return handled;
 }
 
@@ -146,25 +148,66 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
 }
 
 void RoomServer::OnConnect(ENetPeer* peer) {
+    if (perAddress_[peer->address.host] >= settings_.maxClientsPerAddress) {
+        enet_peer_disconnect_now(peer, static_cast<enet_uint32>(net::DisconnectCause::TooManyConnections));
+        return;
+    }
+    ++perAddress_[peer->address.host];
     auto client = std::make_unique<Client>();
     client->peer = peer;
+    client->address = peer->address.host;
+    client->connected = client->refilled = Clock::now();
     client->id = ++nextClientId_;
     byId_[client->id] = client.get();
     client->tokens = settings_.rateBurst;
-    client->refilled = Clock::now();
     peer->data = client.get();
     enet_peer_timeout(peer, 0, settings_.peerTimeoutMs, settings_.peerTimeoutMs);
     net::DisableThrottle(peer);
     clients_[peer] = std::move(client);
+    ungreeted_.emplace_back(peer, peer->connectID);
+    // Keep a slot free for whoever comes next: the oldest peer that has not said Hello gives up its own.
+    if (clients_.size() + kPeerHeadroom > host_->peerCount) {
+        if (Client* oldest = OldestUngreeted(); oldest != nullptr && oldest->peer != peer) {
+            Drop(oldest->peer, net::DisconnectCause::HelloTimeout);
+        }
+    }
 }
 
 void RoomServer::OnDisconnect(ENetPeer* peer) {
     const auto it = clients_.find(peer);
     if (it == clients_.end()) return;
     Leave(*it->second);
+    if (const auto count = perAddress_.find(it->second->address); count != perAddress_.end()) {
+        if (--count->second == 0) perAddress_.erase(count);
+    }
     byId_.erase(it->second->id);
     peer->data = nullptr;
     clients_.erase(it);
+}
+
+void RoomServer::Drop(ENetPeer* peer, net::DisconnectCause cause) {
+    ++stats_.kicked;
+    enet_peer_disconnect_now(peer, static_cast<enet_uint32>(cause));
+    OnDisconnect(peer);
+}
+
+RoomServer::Client* RoomServer::OldestUngreeted() {
+    while (!ungreeted_.empty()) {
+        const auto [peer, connectId] = ungreeted_.front();
+        const auto it = clients_.find(peer);
+        if (it != clients_.end() && peer->connectID == connectId && !it->second->welcomed)
+            return it->second.get();
+        ungreeted_.pop_front();  // greeted, gone, or its slot reused since
+    }
+    return nullptr;
+}
+
+void RoomServer::ExpireHellos(Clock::time_point now) {
+    const auto deadline = std::chrono::milliseconds(settings_.helloTimeoutMs);
+    while (Client* oldest = OldestUngreeted()) {
+        if (now - oldest->connected < deadline) return;
+        Drop(oldest->peer, net::DisconnectCause::HelloTimeout);
+    }
 }
 
 bool RoomServer::TakeToken(Client& client) {

@@ -67,6 +67,8 @@ private:
     struct Room;
     struct Client {
         ENetPeer* peer = nullptr;
+        enet_uint32 address = 0;  // the peer's IPv4 address, as ENet holds it
+        Clock::time_point connected;
         std::uint64_t id = 0;  // names the client to answers from the directory, which may outlive it
         bool waiting = false;  // a create or join waits for the directory
         bool welcomed = false;
@@ -119,6 +121,10 @@ private:
 
     void OnConnect(ENetPeer* peer);
     void OnDisconnect(ENetPeer* peer);
+    // Ends a connection at once; ENet reports nothing more of it.
+    void Drop(ENetPeer* peer, net::DisconnectCause cause);
+    Client* OldestUngreeted();
+    void ExpireHellos(Clock::time_point now);
     void OnReceive(Client& client, ENetPacket& packet);
     bool TakeToken(Client& client);
     void Bad(Client& client);
@@ -184,6 +190,10 @@ private:
     ENetHost* host_ = nullptr;
     ENetPacket* received_ = nullptr;  // the packet being handled, relayed as it came where it can be
     std::unordered_map<ENetPeer*, std::unique_ptr<Client>> clients_;
+    // Connections in the order they came, while they may not have said Hello; the connect id tells a
+    // peer slot ENet has handed to someone else since.
+    std::deque<std::pair<ENetPeer*, enet_uint32>> ungreeted_;
+    std::unordered_map<enet_uint32, std::size_t> perAddress_;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;  // by application and room name
     std::uint64_t roomSequence_ = 0;
     std::uint64_t lastCreated_ = 0;

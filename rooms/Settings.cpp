@@ -38,6 +38,7 @@ std::variant<ServerSettings, std::string> LoadSettings(const std::string& path) 
     std::string error;
     constexpr double kBig = 1e9;
     const bool ok = Read(doc, "maxClients", s.maxClients, 1, 4095, error) &&
+                    Read(doc, "maxClientsPerAddress", s.maxClientsPerAddress, 1, 4095, error) &&
                     Read(doc, "maxPlayersPerRoom", s.maxPlayersPerRoom, 1, 255, error) &&
                     Read(doc, "maxMessageBytes", s.maxMessageBytes, 64, 1 << 20, error) &&
                     Read(doc, "maxStringBytes", s.maxStringBytes, 1, 65535, error) &&
@@ -56,6 +57,7 @@ std::variant<ServerSettings, std::string> LoadSettings(const std::string& path) 
                     Read(doc, "maxBadMessages", s.maxBadMessages, 0, kBig, error) &&
                     Read(doc, "badMessageWindowSeconds", s.badMessageWindowSeconds, 0.001, 3600, error) &&
                     Read(doc, "peerTimeoutMs", s.peerTimeoutMs, 100, 600000, error) &&
+                    Read(doc, "helloTimeoutMs", s.helloTimeoutMs, 100, 600000, error) &&
                     Read(doc, "busyPassMicros", s.busyPassMicros, 0, 100000, error);
     if (!ok) return path + ": " + error;
     if (const auto it = doc.find("region"); it != doc.end()) {
@@ -65,6 +67,7 @@ std::variant<ServerSettings, std::string> LoadSettings(const std::string& path) 
     for (const auto& [key, value] : doc.items()) {
         static const char* const kKnown[] = {"region",
                                              "maxClients",
+                                             "maxClientsPerAddress",
                                              "maxPlayersPerRoom",
                                              "maxMessageBytes",
                                              "maxStringBytes",
@@ -83,6 +86,7 @@ std::variant<ServerSettings, std::string> LoadSettings(const std::string& path) 
                                              "maxBadMessages",
                                              "badMessageWindowSeconds",
                                              "peerTimeoutMs",
+                                             "helloTimeoutMs",
                                              "busyPassMicros"};
         bool known = false;
         for (const char* k : kKnown)

@@ -17,6 +17,9 @@ struct ServerSettings {
     // Clients in rooms; joins past it are refused with ServerFull. About where one node's relay
     // latency turns (see the README); ENet's own limit is 4095 peers per host.
     std::size_t maxClients = 2000;
+    // Connections from one address. Players behind one router share one; a load test on loopback
+    // needs a settings file that raises it.
+    std::size_t maxClientsPerAddress = 8;
     std::size_t maxPlayersPerRoom = 16;
     std::size_t maxMessageBytes = 8192;  // a larger packet is dropped unread
     std::size_t maxStringBytes = 1024;   // a string value
@@ -38,8 +41,9 @@ struct ServerSettings {
     std::size_t maxBadMessages = 16;      // unreadable messages tolerated ...
     double badMessageWindowSeconds = 10;  // ... within this window
 
-    std::uint32_t peerTimeoutMs = 5000;  // a silent client is dropped after this long
-    std::uint32_t busyPassMicros = 250;  // under load, socket passes are batched at most this often
+    std::uint32_t peerTimeoutMs = 5000;   // a silent client is dropped after this long
+    std::uint32_t helloTimeoutMs = 2000;  // a connection that has not said Hello by then is dropped
+    std::uint32_t busyPassMicros = 250;   // under load, socket passes are batched at most this often
 
     net::DecodeLimits decodeLimits() const { return {maxStringBytes, maxBytes, maxItems, maxDepth}; }
 };

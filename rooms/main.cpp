@@ -109,6 +109,9 @@ int main(int argc, char** argv) {
         directory = std::make_unique<rooms::RedisDirectory>(d);
         server.AttachDirectory(directory.get());
     }
+    // Redis may close its connection while the directory writes to it; that must cost a reconnection,
+    // not the process.
+    std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::printf("listening %s\n", server.BoundEndpoint().ToString().c_str());

@@ -19,7 +19,7 @@ namespace {
 constexpr Color kPanelColor{0.2f, 0.2f, 0.2f, 1};
 constexpr Color kTextColor{0.1f, 0.1f, 0.1f, 1};
 constexpr Color kFillColor{0.3f, 0.6f, 1.0f, 1};
-constexpr Color kPlaceholderColor{0.5f, 0.5f, 0.5f, 1};
+constexpr Color kPlaceholderColor{0.4f, 0.4f, 0.4f, 1};  // still readable on a white box (WCAG 4.5:1)
 constexpr Color kStickBaseColor{1, 1, 1, 0.4f};
 constexpr float kTextInset = 10;     // canvas units between a box's edge and its text
 constexpr float kCheckInset = 0.2f;  // share of a toggle box left around its check mark

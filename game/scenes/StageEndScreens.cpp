@@ -35,6 +35,7 @@ namespace {
 constexpr engine::Color kDim = palette::kShade;
 constexpr engine::Color kPanel = palette::kDeepSlate;
 constexpr engine::Color kLabel = palette::kWhite;
+constexpr engine::Color kOnButton = palette::kNight;  // text on the yellow button face
 constexpr Vector2 kButton{360, 110};
 constexpr Vector2 kSmallButton{240, 110};
 constexpr int kTitleFont = 72, kFont = 44, kSmallFont = 34;
@@ -249,6 +250,7 @@ void BuildCheckpointShop(engine::Transform& hud, GameManager& match) {
         offer.PowerupImage = &engine::ui::CreateImage(b.transform(), "PowerupImage", At({0, 80}, {140, 140}));
         offer.Description = &Label(b.transform(), "Description", "", {0, -40}, {360, 70}, kSmallFont);
         offer.CostText = &Label(b.transform(), "CostText", "0", {0, -130}, {360, 60}, kSmallFont);
+        offer.Description->color = offer.CostText->color = kOnButton;
         engine::Ref<PowerupButton> ref(&offer);
         b.onClick.AddListener([ref] {
             if (PowerupButton* o = ref.get()) o->Purchase();

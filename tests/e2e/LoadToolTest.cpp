@@ -72,7 +72,8 @@ LoadRun RunLoadTool(const std::vector<std::string>& args, std::chrono::seconds d
 }
 
 TEST(LoadTool, AtOneFifthPacketLossItSetsUpEveryRoom) {
-    roomstest::ServerProcess server(R"({"region": "load"})");
+    // All the tool's clients come from loopback, past the server's default limit per address.
+    roomstest::ServerProcess server(R"({"region": "load", "maxClientsPerAddress": 4095})");
     roomstest::LossyProxy proxy(server.address(), 0.2);
     const LoadRun run = RunLoadTool({"--server", proxy.address(), "--rooms", "10", "--seconds", "1"},
                                     std::chrono::seconds(90));

@@ -1,6 +1,13 @@
-// The room server's limits under hostile peers, against a real `vexmoor-rooms` process: oversized packets
-// and what rooms keep buffered.
+// The room server's limits under hostile peers, against a real `vexmoor-rooms` process: oversized packets,
+// what rooms keep buffered, and connections that never say Hello or come in numbers from one address.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "net/Enet.h"
 
 #include "support/RoomsFixture.h"
 
@@ -197,6 +204,110 @@ TEST_F(RoomLimits, BufferedBytesAreBoundedPerRoomAndInTotal) {
     Settle({&a}, milliseconds(300));
     EXPECT_EQ(Refusals(last, BufferedCalls(3, 1000)), none);
     EXPECT_EQ(Refusals(last, BufferedCalls(1, 1000)), one) << "its own share is used up now";
+}
+
+// Connections that never say Hello, from one ENet host of their own on a thread of its own, so that a
+// busy flood does not slow the real clients down.
+class Flood {
+public:
+    Flood(const std::string& address, std::size_t count) {
+        thread_ = std::thread([this, address, count] {
+            ENetHost* host = enet_host_create(nullptr, count, net::kChannelCount, 0, 0);
+            net::RaiseSocketBuffers(host);
+            const auto a = net::Resolve(*net::ParseEndpoint(address));
+            for (std::size_t i = 0; i < count; ++i)
+                enet_host_connect(host, &*a, net::kChannelCount, 0);
+            while (!stop_) {
+                ENetEvent e;
+                if (enet_host_service(host, &e, 1) <= 0) continue;
+                do {
+                    if (e.type == ENET_EVENT_TYPE_CONNECT) ++connected;
+                    if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+                        ++ended;
+                        if (e.data != kHelloTimeout) ++endedOtherwise;
+                    }
+                    if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+                } while (enet_host_check_events(host, &e) > 0);
+            }
+            enet_host_destroy(host);
+        });
+    }
+    ~Flood() {
+        stop_ = true;
+        thread_.join();
+    }
+    Flood(const Flood&) = delete;
+    Flood& operator=(const Flood&) = delete;
+
+    static constexpr auto kHelloTimeout = static_cast<std::uint32_t>(net::DisconnectCause::HelloTimeout);
+    std::atomic<std::size_t> connected{0}, ended{0}, endedOtherwise{0};
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+bool Wait(const std::function<bool()>& done, milliseconds timeout,
+          std::initializer_list<Player*> players = {}) {
+    return Until(done, players, timeout);
+}
+
+TEST_F(RoomLimits, ConnectionsThatNeverSayHelloAreDroppedAtTheDeadline) {
+    ServerProcess server(Settings(R"("helloTimeoutMs": 300, "maxClientsPerAddress": 100)"));
+    Player a(server.address());
+    ConnectToLobby(a);
+    Flood flood(server.address(), 10);
+    ASSERT_TRUE(Wait([&] { return flood.connected == 10; }, milliseconds(3000), {&a}));
+    ASSERT_TRUE(Wait([&] { return flood.ended == 10; }, milliseconds(3000), {&a}));
+    EXPECT_EQ(flood.endedOtherwise, 0u);
+    // The client that said Hello stays, well past the deadline.
+    a.client.CreateRoom({});
+    ASSERT_TRUE(Until([&] { return a.client.InRoom(); }, {&a}));
+    EXPECT_TRUE(a.client.IsConnected());
+}
+
+TEST_F(RoomLimits, ARealClientGetsInWhileTheServerIsFullOfPeersThatNeverSayHello) {
+    // The deadline is far off: only making room for newcomers lets the client in.
+    ServerProcess server(
+        Settings(R"("maxClients": 32, "helloTimeoutMs": 60000, "maxClientsPerAddress": 1000)"));
+    Flood flood(server.address(), 400);  // more than the server has slots; the rest keeps knocking
+    ASSERT_TRUE(Wait([&] { return flood.connected - flood.ended >= 32; }, milliseconds(5000)))
+        << "the server is full of them";
+
+    Player a(server.address());
+    a.client.Connect();
+    EXPECT_TRUE(Wait([&] { return a.events.Saw("ConnectedToMaster"); }, milliseconds(1000), {&a}))
+        << flood.connected << " flood connections made, " << flood.ended << " ended";
+    EXPECT_GT(flood.ended, 0u);
+    EXPECT_EQ(flood.endedOtherwise, 0u);
+    // Greeted, it is no longer one of those that make room.
+    Settle({&a}, milliseconds(500));
+    EXPECT_TRUE(a.client.IsConnected());
+    a.client.CreateRoom({});
+    EXPECT_TRUE(Until([&] { return a.client.InRoom(); }, {&a}));
+}
+
+TEST_F(RoomLimits, OneAddressHasAtMostItsShareOfConnections) {
+    ServerProcess server(Settings(R"("maxClientsPerAddress": 3)"));
+    auto first = std::make_unique<Player>(server.address());
+    Player second(server.address()), third(server.address()), fourth(server.address());
+    for (Player* p : {first.get(), &second, &third})
+        ConnectToLobby(*p);
+    fourth.client.Connect();
+    ASSERT_TRUE(Until([&] { return fourth.events.disconnected.has_value(); }, {&fourth}));
+    EXPECT_EQ(*fourth.events.disconnected, net::DisconnectCause::TooManyConnections);
+    EXPECT_FALSE(fourth.events.Saw("ConnectedToMaster"));
+
+    // A connection that ends frees its place.
+    first.reset();
+    Player fifth(server.address());
+    ASSERT_TRUE(Until(
+        [&] {
+            if (fifth.client.state() == net::ClientState::Disconnected) fifth.client.Connect();
+            return fifth.events.Saw("ConnectedToMaster");
+        },
+        {&fifth, &second, &third}));
+    EXPECT_TRUE(second.client.IsConnected() && third.client.IsConnected());
 }
 
 }  // namespace

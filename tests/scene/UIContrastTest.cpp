@@ -12,13 +12,16 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Objects.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasElements.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/editor/LevelEditorScene.h"
 #include "game/match/GameManager.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/screens/ReviewedPopupScript.h"
@@ -82,6 +85,12 @@ Color BehindText(engine::Renderer& renderer, const std::vector<engine::CanvasEle
             (most->first & 0xff) / 255.0f, 1};
 }
 
+bool OnInactiveControl(const engine::Text& text) {
+    for (const engine::Transform* t = &text.transform(); t; t = t->parent())
+        if (const auto* button = t->gameObject().GetComponent<engine::Button>()) return !button->IsInteractable();
+    return false;
+}
+
 // Every visible text of the loaded scenes whose contrast is too low, as "name 'text' 2.1:1".
 std::vector<std::string> LowContrastTexts(engine::Engine& engine) {
     engine.Render();  // lays the canvases out at the renderer's size
@@ -92,6 +101,7 @@ std::vector<std::string> LowContrastTexts(engine::Engine& engine) {
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const auto* text = dynamic_cast<const engine::Text*>(elements[i].graphic);
         if (!text || text->text.empty() || elements[i].alpha < 1 || text->color.a <= 0) continue;
+        if (OnInactiveControl(*text)) continue;  // the WCAG asks nothing of a control that cannot be used
         const Color behind = BehindText(renderer, elements, i, clear);
         const double ratio = Contrast(Over(text->color, behind), behind);
         if (ratio < kMinimumContrast)
@@ -157,10 +167,33 @@ TEST(UIContrast, EveryBattleScreen) {
         EXPECT_READABLE(b.t().engine(), "revive offer with " + std::to_string(coins) + " coins");
         match.reviewedPopupScript->Hide();
     }
+    match.CheckpointPowerupPopup->SetActive(true);
+    b.t().Frame();
+    EXPECT_READABLE(b.t().engine(), "checkpoint shop");
+    PlayerProfile::PlayerCoins(5000);
+    match.CheckpointPowerupPopup->SetActive(false);
+    match.CheckpointPowerupPopup->SetActive(true);  // the offers are filled as it opens
+    b.t().Frame();
+    engine::Find("PowerupButton_0")->GetComponent<engine::Button>()->Press();
+    b.t().Frame();
+    EXPECT_READABLE(b.t().engine(), "checkpoint shop, one offer bought");
+    match.CheckpointPowerupPopup->SetActive(false);
+    match.m_DisconnectedPopup->SetActive(true);
+    b.t().Frame();
+    EXPECT_READABLE(b.t().engine(), "connection lost");
+    match.m_DisconnectedPopup->SetActive(false);
     match.LevelCompleted(false);
     match.reviewedPopupScript->CancelButtonTap();
     b.t().Seconds(2);
     EXPECT_READABLE(b.t().engine(), "end screen");
+}
+
+TEST(UIContrast, TheLevelEditor) {
+    test::TestEngine t;
+    t.engine().scenes().Register(kLevelEditorSceneName, BuildLevelEditorScene);
+    engine::SceneManager::LoadScene(kLevelEditorSceneName);
+    t.Frames(2);
+    EXPECT_READABLE(t.engine(), "level editor");
 }
 
 }  // namespace

@@ -69,7 +69,11 @@ std::optional<std::string> RedisProcess::Find() {
     return std::nullopt;
 }
 
-RedisProcess::RedisProcess() : port_(FreeTcpPort()) { Start(); }
+RedisProcess::RedisProcess() : port_(FreeTcpPort()) {
+    // A query racing a Redis that a test just stopped must fail, not end the test binary.
+    std::signal(SIGPIPE, SIG_IGN);
+    Start();
+}
 
 RedisProcess::~RedisProcess() { Stop(); }
 

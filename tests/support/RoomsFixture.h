@@ -27,7 +27,8 @@ inline constexpr const char* kTestSettings = R"({
     "overloadSeconds": 0.5,
     "maxBadMessages": 8,
     "maxMessageBytes": 2048,
-    "maxBufferedCalls": 64
+    "maxBufferedCalls": 64,
+    "maxClientsPerAddress": 64
 })";
 
 class ServerProcess {
