@@ -1,5 +1,6 @@
 // The SDL renderer on an offscreen target: the same drawing code the window uses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,10 +32,9 @@ protected:
     }
 
     std::unique_ptr<Renderer> renderer;
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("vexmoor-render-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("vexmoor-render-" + std::to_string(::getpid()) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(SdlRendererTest, DrawsAScaledTextureExactlyIntoItsRectangleTopRowFirst) {
