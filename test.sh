@@ -14,7 +14,8 @@ vexmoor_ensure_packages
 build="${VEXMOOR_BUILD_DIR:-build}"
 vexmoor_configure "$build" ${VEXMOOR_BUILD_TYPE:+-DCMAKE_BUILD_TYPE="$VEXMOOR_BUILD_TYPE"}
 ninja -C "$build" -j"${VEXMOOR_JOBS:-$(nproc)}" vexmoor_tests vexmoor_bench
-if [ "${1:-}" != "${1#--gtest_}" ]; then
+first="${1:-}"
+if [ "$first" != "${first#--gtest_}" ]; then
     "./$build/vexmoor_tests" "$@"
 else
     # Most tests wait on sockets, processes or timeouts, so twice as many as there are cores keep them busy.
