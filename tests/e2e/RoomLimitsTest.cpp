@@ -278,7 +278,9 @@ TEST_F(RoomLimits, ARealClientGetsInWhileTheServerIsFullOfPeersThatNeverSayHello
     a.client.Connect();
     EXPECT_TRUE(Wait([&] { return a.events.Saw("ConnectedToMaster"); }, milliseconds(1000), {&a}))
         << flood.connected << " flood connections made, " << flood.ended << " ended";
-    EXPECT_GT(flood.ended, 0u);
+    // The peer that made room hears of it a moment later, on the flood's own thread.
+    EXPECT_TRUE(Wait([&] { return flood.ended > 0; }, milliseconds(2000), {&a}))
+        << "no un-greeted peer gave up its slot";
     EXPECT_EQ(flood.endedOtherwise, 0u);
     // Greeted, it is no longer one of those that make room.
     Settle({&a}, milliseconds(500));
