@@ -59,8 +59,9 @@ protected:
     }
 
     ServerProcess& Node(const std::string& id) {
-        return *nodes[static_cast<std::size_t>(std::find(kNodeIds.begin(), kNodeIds.end(), id) -
-                                               kNodeIds.begin())];
+        // at(): an id that is no node (a room not yet published has holder "") fails the test, not memory.
+        return *nodes.at(
+            static_cast<std::size_t>(std::find(kNodeIds.begin(), kNodeIds.end(), id) - kNodeIds.begin()));
     }
     // The node whose directory entry holds the room, or "" while none does.
     std::string Holder(const std::string& name) {
@@ -110,6 +111,8 @@ TEST_F(RoomCluster, CreatesGoToTheLeastLoadedNodeAndAJoinThroughAnyNodeFindsThem
         p->client.CreateRoom(Room(p == &second ? "second" : "third"));
         ASSERT_TRUE(Await([&] { return p->client.InRoom(); }, {p}));
     }
+    // The directory hears of a room a moment after its node seats the player.
+    ASSERT_TRUE(Eventually([&] { return !Holder("second").empty() && !Holder("third").empty(); }));
     const std::string secondNode = Holder("second"), thirdNode = Holder("third");
     EXPECT_NE(secondNode, "a");
     EXPECT_NE(thirdNode, "a");
