@@ -33,6 +33,8 @@ vexmoor_configure() {
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S . -B "$dir" -G Ninja -DVEXMOOR_WERROR=ON "$@" >&2
     elif ! grep -q '^VEXMOOR_WERROR:' "$dir/CMakeCache.txt"; then
-        cmake "$dir" -DVEXMOOR_WERROR=ON >&2  # a folder configured before the option existed
+        cmake "$dir" -DVEXMOOR_WERROR=ON "$@" >&2  # a folder configured before the option existed
+    elif [ "$#" -gt 0 ]; then
+        cmake "$dir" "$@" >/dev/null  # a folder made with other settings gets these
     fi
 }

@@ -7,14 +7,12 @@
 #include <chrono>
 #include <filesystem>
 
-#include <unistd.h>
-
 #include "game/brenlo/MessageBroker.h"
 #include "game/brenlo/analytics/AnalyticsManager.h"
 #include "game/brenlo/analytics/AnalyticsSettingsManager.h"
 #include "game/brenlo/analytics/Events.h"
-#include "game/data/DataFolders.h"
 #include "game/match/GameConfig.h"
+#include "support/ScratchDataFolders.h"
 
 using namespace vexmoor;
 using namespace vexmoor::brenlo;
@@ -41,11 +39,8 @@ double BrokerOnlySeconds() {
 }
 
 void BM_PublishThroughAnalytics(benchmark::State& state) {
-    const auto root =
-        std::filesystem::temp_directory_path() / ("vexmoor-bench-analytics-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "files");
-    DataFolders::Override(DataFolders{root.string(), std::string(VEXMOOR_SOURCE_DIR) + "/resources",
-                                      (root / "files").string()});
+    const test::ScratchDataFolders folders("vexmoor-bench-analytics",
+                                           std::string(VEXMOOR_SOURCE_DIR) + "/resources");
     analytics::AnalyticsManager::Init();  // the shipped settings: both providers, every event
     const double baseline = BrokerOnlySeconds();
 
@@ -62,9 +57,6 @@ void BM_PublishThroughAnalytics(benchmark::State& state) {
     MessageBroker::ResetInstance();
     if (auto settings = analytics::AnalyticsSettingsManager::ExistingInstance()) settings->Clear();
     GameConfig::Unload();
-    DataFolders::Override(std::nullopt);
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
 }
 BENCHMARK(BM_PublishThroughAnalytics)->Unit(benchmark::kMicrosecond);
 

@@ -11,8 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Random.h"
@@ -24,19 +22,22 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
 #include "game/GameRegistry.h"
+#include "game/brenlo/analytics/AnalyticsManager.h"
 #include "game/combat/Health.h"
 #include "game/combat/Movement.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/combat/Projectile.h"
-#include "game/data/DataFolders.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/scenes/TankScene.h"
+#include "support/ScratchDataFolders.h"
 
 using namespace vexmoor;
 
 namespace {
+
+constexpr const char* kResources = VEXMOOR_SOURCE_DIR "/resources";
 
 constexpr double kFrame = engine::HeadlessPlatform::kFrameSeconds;
 constexpr int kFramesPerSecond = 60;
@@ -87,18 +88,13 @@ std::string FullLayout() {
 class Battle {
 public:
     Battle() {
-        root_ =
-            std::filesystem::temp_directory_path() / ("vexmoor-battle-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root_ / "files");
-        std::ofstream(root_ / "TankLevels.json")
+        std::ofstream(folders_.dataDir() / "TankLevels.json")
             << R"({"TankLevels": [{"Id": "1", "name": "Bench", "LevelData": ")" << FullLayout()
             << R"(", "GruntTanks": {"campaign": 4}, "RunnerTanks": {"campaign": 0}, "SlyTanks": {"campaign": 0},
                   "BrawlerTanks": {"campaign": 0}, "SpawnOrder": "0", "LevelXP": "0"}]})";
-        const std::string resources = std::string(VEXMOOR_SOURCE_DIR) + "/resources";
-        DataFolders::Override(DataFolders{root_.string(), resources, (root_ / "files").string()});
         MasterTracker::LevelNumber = 1;
         engine::EngineSettings settings;
-        settings.paths = {resources, root_.string()};
+        settings.paths = {kResources, folders_.dataDir().string()};
         settings.renderEveryFrame = false;
         engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessPlatform>(), settings);
         RegisterGame(*engine_);
@@ -112,9 +108,7 @@ public:
     ~Battle() {
         GameManager::director = {};
         engine_.reset();
-        DataFolders::Override(std::nullopt);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        brenlo::analytics::AnalyticsManager::Shutdown();  // its writers finish before the folder goes
     }
 
     void Second() {
@@ -165,7 +159,7 @@ private:
         Second();  // everything has started
     }
 
-    std::filesystem::path root_;
+    test::ScratchDataFolders folders_{"vexmoor-battle-bench", kResources};
     std::unique_ptr<engine::Engine> engine_;
     std::vector<engine::Ref<engine::GameObject>> enemies_;
 };

@@ -7,32 +7,28 @@
 #include <fstream>
 #include <memory>
 
-#include <unistd.h>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Tilemap.h"
 #include "game/battlefield/MapGenerator.h"
 #include "game/battlefield/TankLevelManager.h"
-#include "game/data/DataFolders.h"
 #include "game/progress/LocalStorage.h"
 #include "game/progress/PlayerProfile.h"
+#include "support/ScratchDataFolders.h"
 
 using namespace vexmoor;
 
 namespace {
 
+constexpr const char* kResources = VEXMOOR_SOURCE_DIR "/resources";
+
 // A scratch data folder with the shipped roster, and a headless engine whose scene holds the battlefield.
 class BenchWorld {
 public:
     BenchWorld() {
-        root_ = std::filesystem::temp_directory_path() / ("vexmoor-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root_ / "files");
-        const std::string resources = std::string(VEXMOOR_SOURCE_DIR) + "/resources";
-        DataFolders::Override(DataFolders{root_.string(), resources, (root_ / "files").string()});
         engine::EngineSettings settings;
-        settings.paths = {resources, root_.string()};
+        settings.paths = {kResources, folders_.dataDir().string()};
         settings.renderEveryFrame = false;
         engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessPlatform>(), settings);
         engine_->scenes().Register("Bench", [this](engine::Scene& s) { Build(s); });
@@ -41,13 +37,10 @@ public:
     ~BenchWorld() {
         engine_.reset();
         LocalStorage::ResetInstance();
-        DataFolders::Override(std::nullopt);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
 
     MapGenerator& generator() { return *generator_; }
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return folders_.root(); }
 
 private:
     void Build(engine::Scene& s) {
@@ -67,7 +60,7 @@ private:
         generator_ = &g;
     }
 
-    std::filesystem::path root_;
+    test::ScratchDataFolders folders_{"vexmoor-bench", kResources};
     std::unique_ptr<engine::Engine> engine_;
     MapGenerator* generator_ = nullptr;
 };

@@ -24,8 +24,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -35,21 +33,24 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "game/GameRegistry.h"
 #include "game/battlefield/MapGenerator.h"
+#include "game/brenlo/analytics/AnalyticsManager.h"
 #include "game/combat/Health.h"
 #include "game/combat/Movement.h"
 #include "game/combat/PlayeMovement.h"
-#include "game/data/DataFolders.h"
 #include "game/enemies/AIController.h"
 #include "game/enemies/PathGrid.h"
 #include "game/enemies/SmartAI.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/scenes/TankScene.h"
+#include "support/ScratchDataFolders.h"
 
 using namespace vexmoor;
 using engine::Vector2Int;
 
 namespace {
+
+constexpr const char* kResources = VEXMOOR_SOURCE_DIR "/resources";
 
 constexpr double kFrame = engine::HeadlessPlatform::kFrameSeconds;
 constexpr const char* kDenseId = "900";
@@ -99,20 +100,16 @@ std::string DenseLayout() {
 class Field {
 public:
     Field() {
-        root_ =
-            std::filesystem::temp_directory_path() / ("vexmoor-hunter-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root_ / "files");
-        const std::string resources = std::string(VEXMOOR_SOURCE_DIR) + "/resources";
-        nlohmann::json levels = nlohmann::json::parse(std::ifstream(resources + "/TankLevels.json"));
+        nlohmann::json levels =
+            nlohmann::json::parse(std::ifstream(std::string(kResources) + "/TankLevels.json"));
         nlohmann::json dense = levels["TankLevels"][1];
         dense["Id"] = kDenseId;
         dense["LevelData"] = DenseLayout();
         levels["TankLevels"].push_back(dense);
-        std::ofstream(root_ / "TankLevels.json") << levels.dump();
-        DataFolders::Override(DataFolders{root_.string(), resources, (root_ / "files").string()});
+        std::ofstream(folders_.dataDir() / "TankLevels.json") << levels.dump();
         MasterTracker::LevelNumber = 1;
         engine::EngineSettings settings;
-        settings.paths = {resources, root_.string()};
+        settings.paths = {kResources, folders_.dataDir().string()};
         settings.renderEveryFrame = false;
         engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessPlatform>(), settings);
         RegisterGame(*engine_);
@@ -126,9 +123,7 @@ public:
     ~Field() {
         EnemyAI::HoldStillForTests = false;
         engine_.reset();
-        DataFolders::Override(std::nullopt);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        brenlo::analytics::AnalyticsManager::Shutdown();  // its writers finish before the folder goes
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -142,7 +137,7 @@ public:
     }
 
 private:
-    std::filesystem::path root_;
+    test::ScratchDataFolders folders_{"vexmoor-hunter-bench", kResources};
     std::unique_ptr<engine::Engine> engine_;
 };
 

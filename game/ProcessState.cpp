@@ -147,6 +147,7 @@ void ResetProcessState(Seams seams) {
         AssetReader::SetFetcher({});
         engine::AtomicFile::SetAfterTempWrittenHook({});
         RoomService::addressOverride.reset();
+        RoomService::clientSettings = {};
     }
 }
 

@@ -3,8 +3,8 @@
 namespace vexmoor {
 
 // What the outside world plugs into a run: the data-folder override, the asset fetcher, the save's
-// after-write hook and the room-server address. A fixture sets these up before its engine, so a reset
-// between two "processes" of one test keeps them; the end of the test drops them.
+// after-write hook and the room-server address and client settings. A fixture sets these up before its
+// engine, so a reset between two "processes" of one test keeps them; the end of the test drops them.
 enum class Seams { Keep, Drop };
 
 // Everything the game and the engine keep for the whole process — the static instances, the hooks the

@@ -1,5 +1,7 @@
 #include "engine/assets/Resources.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Application.h"

@@ -1,13 +1,14 @@
 #pragma once
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/core/Routine.h"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ class GameObject;
 class Transform;
 class Collider2D;
 struct Collision2D;
+class Routine;  // engine/core/Routine.h, for the scripts that run routines
 
 // Identifies a routine started by Component::StartCoroutine.
 struct Coroutine {

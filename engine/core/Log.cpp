@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -41,12 +42,16 @@ void Log::Write(LogLevel level, std::string_view line) {
         state.sink(level, line);
         return;
     }
+    Print(level, line);
+}
+
+void Log::Print(LogLevel level, std::string_view line) {
     std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
 }
 
-void Log::SetSink(Sink sink) {
+Log::Sink Log::SetSink(Sink sink) {
     std::lock_guard guard(State().lock);
-    State().sink = std::move(sink);
+    return std::exchange(State().sink, std::move(sink));
 }
 void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
 

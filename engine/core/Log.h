@@ -16,7 +16,9 @@ public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Write(LogLevel level, std::string_view line);
-    static void SetSink(Sink sink);  // empty restores standard error
+    static Sink SetSink(Sink sink);  // returns the sink it replaces; empty restores standard error
+    // A line as standard error shows it, past any sink (a sink that passes lines on).
+    static void Print(LogLevel level, std::string_view line);
     static void SetMinimumLevel(LogLevel level);
 
     template <typename... Args>

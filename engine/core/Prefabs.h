@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/CoreFwd.h"
 
 namespace engine {
-
-class Scene;
 
 // Named object templates. A prefab is a function that builds the object (and its children) in a scene,
 // under an optional parent, and returns its root.

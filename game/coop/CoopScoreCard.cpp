@@ -14,6 +14,7 @@
 #include "game/coop/NetGameManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
+#include "game/scenes/UiPalette.h"
 #include "game/screens/LevelEnd.h"
 
 namespace vexmoor {
@@ -22,7 +23,7 @@ namespace {
 
 using engine::ui::Placement;
 
-constexpr engine::Color kCardText = engine::Color::FromRGBA(0xe5e9f0ff);
+constexpr engine::Color kCardText = palette::kSnow;
 constexpr std::array<const char*, 4> kKindNames{"Grunt", "Runner", "Sly", "Brawler"};
 constexpr std::array<int, 4> kInitialPoints{100, 200, 300, 400};  // the tracker's, when none lives
 

@@ -274,42 +274,33 @@ void NetGameManager::updatePreviousScore(const Player& player) {
     Write(player, {{PREVIOUS_SCORE, carried}});
 }
 
-void NetGameManager::InitPlayerProperties(const Player& player) {
-    Write(player, {{POS_INDEX, 0},
-                   {NAME, PlayerProfile::PlayerName().value_or("")},
-                   {LEVEL, PlayerProfile::StageNumber()},
-                   {LIVE, kStartLives},
-                   {AVATAR, PlayerProfile::PlayerAvatar().value_or("")},
-                   {SCORE, 0},
-                   {AIINSCENE, 0},
-                   {SMALL_AI_COUNT, 0},
-                   {FAST_AI_COUNT, 0},
-                   {BIG_AI_COUNT, 0},
-                   {ARMORED_AI_COUNT, 0},
-                   {PREVIOUS_SCORE, 0},
-                   {STAR, 0}});
+// The three resets nest: a new stage zeroes the stage's counters, a new session also the lives and the
+// scores, a new member also says who it is and where it sits.
+net::Table NetGameManager::LevelResets() {
+    return {{AIINSCENE, 0},    {SMALL_AI_COUNT, 0},   {FAST_AI_COUNT, 0},
+            {BIG_AI_COUNT, 0}, {ARMORED_AI_COUNT, 0}, {STAR, 0}};
 }
 
-void NetGameManager::ReSetSessionData(const Player& player) {
-    Write(player, {{LIVE, kStartLives},
-                   {SCORE, 0},
-                   {AIINSCENE, 0},
-                   {SMALL_AI_COUNT, 0},
-                   {FAST_AI_COUNT, 0},
-                   {BIG_AI_COUNT, 0},
-                   {ARMORED_AI_COUNT, 0},
-                   {PREVIOUS_SCORE, 0},
-                   {STAR, 0}});
+net::Table NetGameManager::SessionResets() {
+    net::Table t = LevelResets();
+    t.insert({{LIVE, kStartLives}, {SCORE, 0}, {PREVIOUS_SCORE, 0}});
+    return t;
 }
+
+void NetGameManager::InitPlayerProperties(const Player& player) {
+    net::Table t = SessionResets();
+    t.insert({{POS_INDEX, 0},
+              {NAME, PlayerProfile::PlayerName().value_or("")},
+              {LEVEL, PlayerProfile::StageNumber()},
+              {AVATAR, PlayerProfile::PlayerAvatar().value_or("")}});
+    Write(player, t);
+}
+
+void NetGameManager::ReSetSessionData(const Player& player) { Write(player, SessionResets()); }
 
 void NetGameManager::ReSetLevelData(const Player& player) {
     try {
-        Write(player, {{AIINSCENE, 0},
-                       {SMALL_AI_COUNT, 0},
-                       {FAST_AI_COUNT, 0},
-                       {BIG_AI_COUNT, 0},
-                       {ARMORED_AI_COUNT, 0},
-                       {STAR, 0}});
+        Write(player, LevelResets());
     } catch (const std::exception& e) {
         Log::Error("[NetGameManager] ReSetLevelData: {}", e.what());
     }

@@ -121,6 +121,8 @@ private:
     std::optional<std::string> Str(const Player& player, const char* key) const;
     int KillCount(const Player& player, const char* key) const;
     void Write(const Player& player, const net::Table& changes);
+    static net::Table LevelResets();
+    static net::Table SessionResets();
     bool registered_ = false;
     // Objects made before the battle scene was ready to copy them, handed over once it is.
     std::vector<net::Instantiate> pending_;

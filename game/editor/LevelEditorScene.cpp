@@ -20,6 +20,7 @@
 #include "game/editor/levelTanks.h"
 #include "game/editor/level_editor.h"
 #include "game/scenes/BattleSprites.h"
+#include "game/scenes/UiPalette.h"
 
 namespace vexmoor {
 
@@ -29,9 +30,9 @@ using engine::ui::Placement;
 
 namespace {
 
-constexpr engine::Color kBackground = engine::Color::FromRGBA(0x1b1f2aff);
-constexpr engine::Color kLabelColour = engine::Color::FromRGBA(0xf2f2f2ff);
-constexpr engine::Color kWarningColour = engine::Color::FromRGBA(0xb02a2aff);
+constexpr engine::Color kBackground = palette::kNight;
+constexpr engine::Color kLabelColour = palette::kWhite;
+constexpr engine::Color kWarningColour = palette::kWarningRed;
 constexpr float kCellSize = 36;  // canvas units; the grid is 936 square
 constexpr float kCellGap = 2;    // so cells read as a grid
 constexpr Vector2 kGridTopLeft{-920, 500};

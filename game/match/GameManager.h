@@ -238,6 +238,11 @@ private:
     void CancelStageTimers();       // pending rebuilds, thaws and freezes of the stage before
     engine::Coroutine stageStart_;  // the running stage start, replaced by a restart within it
     void HideEndScreens();
+    // Off the end screen and on with the match, then `then` (a restart or the next stage).
+    void ResumeFromEndScreen(void (GameManager::*then)());
+    void SendVote(const std::function<void()>& send, const engine::Ref<engine::GameObject>& button);
+    // One more player ready; true once both are.
+    bool CountVote(const engine::Ref<engine::GameObject>& button, const char* label);
     void SetGateLabel();
     void ShowPlayerTanks(int n);
     template <typename F>

@@ -62,6 +62,11 @@ void GreyOut(const engine::Ref<GameObject>& button) {
     if (auto* text = button->GetComponentInChildren<engine::Text>(true)) text->color = kVoteGrey;
 }
 
+engine::Ref<GameObject> EndScreenButton(engine::Ref<GameObject> LevelEnd::*button) {
+    LevelEnd* screen = LevelEnd::instance.get();
+    return screen ? screen->*button : engine::Ref<GameObject>{};
+}
+
 }  // namespace
 
 bool GameManager::Networked() const { return PlayerProfile::isLiveMode && coop.IsInRoom && coop.IsInRoom(); }
@@ -266,55 +271,47 @@ void GameManager::HideEndScreens() {
     SetActive(screen->PauseMenuRef, false);
 }
 
-void GameManager::RestartButton() {
-    if (!PlayerProfile::isLiveMode) {
-        HideEndScreens();
-        engine::Time::timeScale = 1;
-        isGameOn = true;
-        Restart();
-        return;
-    }
-    if (isNextRestartButtonHide) return;
-    if (coop.RPC_RestartButton) coop.RPC_RestartButton();
-    if (LevelEnd* screen = LevelEnd::instance.get()) GreyOut(screen->RestartGreenButton);
-    isNextRestartButtonHide = true;
-}
-
-void GameManager::RPC_RestartButton() {
-    ++iNumebrOfPlayerReady;
-    if (LevelEnd* screen = LevelEnd::instance.get())
-        SetVoteText(screen->RestartGreenButton, "RESTART", iNumebrOfPlayerReady);
-    if (iNumebrOfPlayerReady < 2) return;
+void GameManager::ResumeFromEndScreen(void (GameManager::*then)()) {
     HideEndScreens();
     engine::Time::timeScale = 1;
     isGameOn = true;
-    Restart();
+    (this->*then)();
+}
+
+// A co-op vote goes once per end screen: the button greys out and the other device hears of it.
+void GameManager::SendVote(const std::function<void()>& send, const engine::Ref<GameObject>& button) {
+    if (isNextRestartButtonHide) return;
+    if (send) send();
+    GreyOut(button);
+    isNextRestartButtonHide = true;
+}
+
+bool GameManager::CountVote(const engine::Ref<GameObject>& button, const char* label) {
+    ++iNumebrOfPlayerReady;
+    SetVoteText(button, label, iNumebrOfPlayerReady);
+    return iNumebrOfPlayerReady >= 2;
+}
+
+void GameManager::RestartButton() {
+    if (!PlayerProfile::isLiveMode) return ResumeFromEndScreen(&GameManager::Restart);
+    SendVote(coop.RPC_RestartButton, EndScreenButton(&LevelEnd::RestartGreenButton));
+}
+
+void GameManager::RPC_RestartButton() {
+    if (CountVote(EndScreenButton(&LevelEnd::RestartGreenButton), "RESTART"))
+        ResumeFromEndScreen(&GameManager::Restart);
 }
 
 void GameManager::NextButton() {
     if (!PlayerProfile::isLiveMode) {
         isNext = true;
-        HideEndScreens();
-        engine::Time::timeScale = 1;
-        isGameOn = true;
-        Start();
-        return;
+        return ResumeFromEndScreen(&GameManager::Start);
     }
-    if (isNextRestartButtonHide) return;
-    if (coop.RPC_NextButton) coop.RPC_NextButton();
-    if (LevelEnd* screen = LevelEnd::instance.get()) GreyOut(screen->NextButton);
-    isNextRestartButtonHide = true;
+    SendVote(coop.RPC_NextButton, EndScreenButton(&LevelEnd::NextButton));
 }
 
 void GameManager::RPC_NextButton() {
-    ++iNumebrOfPlayerReady;
-    if (LevelEnd* screen = LevelEnd::instance.get())
-        SetVoteText(screen->NextButton, "NEXT", iNumebrOfPlayerReady);
-    if (iNumebrOfPlayerReady < 2) return;
-    HideEndScreens();
-    engine::Time::timeScale = 1;
-    isGameOn = true;
-    Start();
+    if (CountVote(EndScreenButton(&LevelEnd::NextButton), "NEXT")) ResumeFromEndScreen(&GameManager::Start);
 }
 
 void GameManager::DailyMapWon() {

@@ -11,6 +11,7 @@
 #include "game/coop/AvatarOnLobby.h"
 #include "game/coop/MyLobbyScript.h"
 #include "game/coop/NetworkView.h"
+#include "game/scenes/UiPalette.h"
 
 namespace vexmoor {
 
@@ -18,10 +19,10 @@ namespace {
 
 using engine::ui::Placement;
 
-constexpr engine::Color kBackground = engine::Color::FromRGBA(0x1b1f2aff);
-constexpr engine::Color kPopupColour = engine::Color::FromRGBA(0x000000cc);
-constexpr engine::Color kNameColour = engine::Color::FromRGBA(0x2e3440ff);
-constexpr engine::Color kTextColour = engine::Color::FromRGBA(0xe5e9f0ff);
+constexpr engine::Color kBackground = palette::kNight;
+constexpr engine::Color kPopupColour = palette::kHeavyShade;
+constexpr engine::Color kNameColour = palette::kNameSlate;
+constexpr engine::Color kTextColour = palette::kSnow;
 constexpr const char* kButtonSprite = "sprites/ui/button";
 constexpr engine::Vector2 kButtonSize{420, 120};
 constexpr engine::Vector2 kSmallButton{120, 120};

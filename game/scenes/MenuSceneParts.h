@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/ui/UIBuilder.h"
+#include "game/scenes/UiPalette.h"
 
 namespace engine {
 class Button;
@@ -17,9 +18,9 @@ class Transform;
 // The pieces both menu layouts are made of.
 namespace vexmoor::menuscene {
 
-inline constexpr engine::Color kBackground = engine::Color::FromRGBA(0x1b1f2aff);
-inline constexpr engine::Color kTitleColour = engine::Color::FromRGBA(0xf2c14eff);
-inline constexpr engine::Color kPanelColour = engine::Color::FromRGBA(0x2b3242ff);
+inline constexpr engine::Color kBackground = palette::kNight;
+inline constexpr engine::Color kTitleColour = palette::kGold;
+inline constexpr engine::Color kPanelColour = palette::kSlate;
 inline constexpr engine::Color kOverlayColour{0.05f, 0.06f, 0.09f, 0};  // faded in to opaque over the menu
 inline constexpr engine::Color kLockedOverlayColour{0, 0, 0, 0.55f};
 inline constexpr engine::Color kPromptShade{0, 0, 0, 0.6f};  // dims the menu behind the quit prompt

@@ -17,6 +17,7 @@
 #include "game/powerups/PowerupButton.h"
 #include "game/powerups/PowerupSelection.h"
 #include "game/scenes/BattleSprites.h"
+#include "game/scenes/UiPalette.h"
 #include "game/screens/BackKey.h"
 #include "game/screens/LevelEnd.h"
 #include "game/screens/PauseKey.h"
@@ -31,10 +32,10 @@ using engine::ui::Placement;
 
 namespace {
 
-constexpr engine::Color kDim = engine::Color::FromRGBA(0x000000c0);
-constexpr engine::Color kPanel = engine::Color::FromRGBA(0x1d2330f0);
-constexpr engine::Color kLabel = engine::Color::FromRGBA(0xf2f2f2ff);
-constexpr engine::Color kOnButton = engine::Color::FromRGBA(0x1b1f2aff);  // text on the yellow button face
+constexpr engine::Color kDim = palette::kShade;
+constexpr engine::Color kPanel = palette::kDeepSlate;
+constexpr engine::Color kLabel = palette::kWhite;
+constexpr engine::Color kOnButton = palette::kNight;  // text on the yellow button face
 constexpr Vector2 kButton{360, 110};
 constexpr Vector2 kSmallButton{240, 110};
 constexpr int kTitleFont = 72, kFont = 44, kSmallFont = 34;

@@ -40,6 +40,7 @@
 #include "game/scenes/BattleSprites.h"
 #include "game/scenes/StageEndScreens.h"
 #include "game/scenes/TouchControls.h"
+#include "game/scenes/UiPalette.h"
 #include "game/screens/LevelEnd.h"
 #include "game/screens/LoadNextLevel.h"
 #include "game/screens/SoundManager.h"
@@ -52,10 +53,10 @@ using engine::ui::Placement;
 
 namespace {
 
-constexpr engine::Color kBackground = engine::Color::FromRGBA(0x101318ff);
-constexpr engine::Color kHudText = engine::Color::FromRGBA(0xf2f2f2ff);
-constexpr engine::Color kToastColour = engine::Color::FromRGBA(0x000000b0);
-constexpr engine::Color kInvisible = engine::Color::FromRGBA(0xffffff00);
+constexpr engine::Color kBackground = palette::kBattleNight;
+constexpr engine::Color kHudText = palette::kWhite;
+constexpr engine::Color kToastColour = palette::kLightShade;
+constexpr engine::Color kInvisible = palette::kClear;
 constexpr float kViewHalfHeight = 14;                // the field and its border
 constexpr engine::Vector3 kViewCentre{-1, -1, -10};  // the middle of the bordered field
 constexpr engine::Vector3 kPlayerSpawn{-5, -13, 0};

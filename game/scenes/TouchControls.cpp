@@ -1,5 +1,6 @@
 #include "game/scenes/TouchControls.h"
 
+#include "engine/core/Routine.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VirtualJoystick.h"
 #include "game/match/GameManager.h"

@@ -1,4 +1,5 @@
 #include "game/tutorial/DummyLevelScene.h"
+#include "game/scenes/UiPalette.h"
 
 #include <array>
 #include <memory>
@@ -28,10 +29,10 @@ using engine::ui::Placement;
 
 namespace {
 
-constexpr engine::Color kPopupColour = engine::Color::FromRGBA(0x000000c0);
-constexpr engine::Color kPopupText = engine::Color::FromRGBA(0xf2c14eff);
-constexpr engine::Color kCoverColour = engine::Color::FromRGBA(0x202020b0);
-constexpr engine::Color kMarkColour = engine::Color::FromRGBA(0xf2c14eff);
+constexpr engine::Color kPopupColour = palette::kShade;
+constexpr engine::Color kPopupText = palette::kGold;
+constexpr engine::Color kCoverColour = palette::kSmoke;
+constexpr engine::Color kMarkColour = palette::kGold;
 constexpr float kEnterSeconds = 0.25f, kToastSeconds = 0.2f;
 constexpr float kMilestoneSize = 2;  // a tank's footprint
 constexpr float kMarkScale = 1;

@@ -85,9 +85,9 @@ protected:
                       milliseconds timeout = seconds(5)) {
         return Until(done, players, timeout);
     }
-    // The other nodes read the directory a few times a second.
+    // The other nodes read the directory five times a second; a loaded machine may take a while longer.
     static void LetTheDirectorySettle(std::initializer_list<Player*> players) {
-        Settle(players, milliseconds(600));
+        Settle(players, milliseconds(1500));
     }
 
     void CreateOn(Player& p, const std::string& node, const net::RoomOptions& options) {

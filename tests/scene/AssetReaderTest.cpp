@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/AssetReader.h"
+#include "support/DataFixture.h"
 #include "support/TestEngine.h"
 
 using vexmoor::AssetReader;
@@ -12,6 +13,9 @@ TEST(AssetReader, PackageUrlsComeFromTheShippedAssetsAndOthersReadAsMissing) {
     auto settings = AssetReader::Read("asset:///GameSettings.json", 1.0);
     ASSERT_TRUE(settings.has_value());
     EXPECT_NE(settings->find('{'), std::string::npos);
+    const vexmoor::test::LogCapture log;
     EXPECT_FALSE(AssetReader::Read("asset:///NoSuchFile.json", 1.0).has_value());
     EXPECT_FALSE(AssetReader::Read("http://example.invalid/TankLevels.json", 1.0).has_value());
+    EXPECT_TRUE(log.HasError({"asset:///NoSuchFile.json could not be read"})) << log.AllErrors();
+    EXPECT_TRUE(log.HasError({"http://example.invalid/TankLevels.json", "not supported"})) << log.AllErrors();
 }

@@ -268,7 +268,12 @@ TEST_P(FailedSave, LeavesTheOldCopyWholeAndSaysSo) {
     else
         std::filesystem::create_directory(data.dataDir() / "TankLevels.json.tmp");
 
-    EXPECT_FALSE(e.SaveLevel());
+    {
+        const test::LogCapture log;
+        EXPECT_FALSE(e.SaveLevel());
+        EXPECT_TRUE(log.HasError({"[level_editor] the stage was not saved", "TankLevels.json"}))
+            << log.AllErrors();
+    }
     EXPECT_EQ(SavedText(), old);
     EXPECT_TRUE(e.errorobj->activeSelf());
     EXPECT_NE(e.errorText->text.find("Not saved"), std::string::npos);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,7 @@
 #include "game/progress/PlayerProfile.h"
 #include "game/screens/MenuScript.h"
 #include "scene/MenuFixture.h"
+#include "support/DataFixture.h"
 
 namespace vexmoor {
 namespace {
@@ -248,7 +251,11 @@ TEST(MenuButtons, AfterAProgressResetPlayOffersTheControlsTutorial) {
     EXPECT_FALSE(PlayerProfile::FirstTimeUser());
 }
 
+// The back key names the button it presses in an error line; the tests read which one it was from there.
+using Pressed = std::vector<std::string>;
+
 TEST(MenuBackKey, ClosesTheTopmostPanelAndQuitsFromTheBareMenuAfterAsking) {
+    test::LogCapture log;
     MenuFixture m(Returning);
     for (const char* opener : {"SettingsButton", "LevelsButton", "DailyButton"}) {
         SCOPED_TRACE(opener);
@@ -280,9 +287,12 @@ TEST(MenuBackKey, ClosesTheTopmostPanelAndQuitsFromTheBareMenuAfterAsking) {
     EXPECT_FALSE(engine::Application::isQuitting());
     m.Back();
     EXPECT_TRUE(engine::Application::isQuitting());
+    EXPECT_EQ(log.errors(), (Pressed{"SettingsCloseButton", "LevelsCloseButton", "DailyCloseButton",
+                                     "LevelsCloseButton", "QuitButton", "QuitYesButton"}));
 }
 
 TEST(MenuBackKey, TheClassicScreensCloseTooAndTheirMenuQuits) {
+    test::LogCapture log;
     MenuFixture m(Classic);
     ASSERT_TRUE(m.Find("MainMenuScript"));
     for (const char* opener : {"m_SettingsButton", "m_PlayButton", "m_DailyLevelButton"}) {
@@ -301,6 +311,8 @@ TEST(MenuBackKey, TheClassicScreensCloseTooAndTheirMenuQuits) {
     EXPECT_FALSE(engine::Application::isQuitting());
     m.Back();
     EXPECT_TRUE(engine::Application::isQuitting());
+    EXPECT_EQ(log.errors(),
+              (Pressed{"m_ClosedButton", "m_BackButton", "DailyCloseButton", "QuitButton", "QuitYesButton"}));
 }
 
 TEST(ClassicSettings, SwitchesLabelsAndTheBuild) {

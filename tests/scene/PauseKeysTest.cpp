@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
@@ -11,6 +12,7 @@
 #include "game/screens/ReviewedPopupScript.h"
 #include "scene/MenuFixture.h"
 #include "support/BattleFixture.h"
+#include "support/DataFixture.h"
 
 namespace vexmoor {
 namespace {
@@ -24,7 +26,11 @@ void Tap(test::BattleFixture& b, KeyCode key) {
     b.t().Frame();
 }
 
+// The back key names the button it presses in an error line; Escape goes through it, P does not.
+using Pressed = std::vector<std::string>;
+
 TEST(PauseKeys, EscapeAndPOpenThePauseMenuAndResumeFromIt) {
+    test::LogCapture log;
     test::BattleFixture b;
     b.UntilPlayer();
     GameManager& match = b.match();
@@ -40,9 +46,11 @@ TEST(PauseKeys, EscapeAndPOpenThePauseMenuAndResumeFromIt) {
             EXPECT_EQ(engine::Time::timeScale, 1);
             EXPECT_TRUE(match.isGameOn);
         }
+    EXPECT_EQ(log.errors(), (Pressed{"PauseButton", "ResumeButton", "PauseButton", "ResumeButton"}));
 }
 
 TEST(PauseKeys, DoNothingWhileTheReviveOfferOrTheEndScreenIsShown) {
+    test::LogCapture log;
     test::BattleFixture b;
     b.UntilPlayer();
     GameManager& match = b.match();
@@ -66,6 +74,8 @@ TEST(PauseKeys, DoNothingWhileTheReviveOfferOrTheEndScreenIsShown) {
     }
     ASSERT_TRUE(match.StageResult);
     keysDoNothing("end screen");
+    EXPECT_EQ(log.errors(), (Pressed{"PauseButton", "PauseButton"})) << "Escape reaches the pause button, "
+                                                                        "which opens nothing over either";
 }
 
 void Returning() {
@@ -74,6 +84,7 @@ void Returning() {
 }
 
 TEST(QuitPrompt, OnADesktopBackAsksFirstAndASecondBackQuits) {
+    test::LogCapture log;
     test::MenuFixture m(Returning);
     m.Back();
     EXPECT_TRUE(m.Shown("QuitPrompt"));
@@ -85,6 +96,7 @@ TEST(QuitPrompt, OnADesktopBackAsksFirstAndASecondBackQuits) {
     EXPECT_TRUE(m.Shown("QuitPrompt"));
     m.Tap("QuitYesButton");
     EXPECT_TRUE(engine::Application::isQuitting());
+    EXPECT_EQ(log.errors(), Pressed{"QuitButton"}) << "back pressed the menu's Quit; the rest were taps";
 }
 }  // namespace
 }  // namespace vexmoor

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
+#include "support/DataFixture.h"
 
 using namespace engine;
 using vexmoor::test::MakeBox;
@@ -50,7 +51,9 @@ TEST(PhysicsLayers, MatrixBelongsToTheRunningEngineAndRejectsBadLayers) {
     {
         PhysicsScene world;
         Physics2D::IgnoreLayerCollision(3, 4);
+        const vexmoor::test::LogCapture log;
         Physics2D::IgnoreLayerCollision(3, 32);  // logged, ignored
+        EXPECT_TRUE(log.HasError({"IgnoreLayerCollision", "3 and 32"})) << log.AllErrors();
         EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(3, 4));
         EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(3, 32));
         EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(-1, 3));
@@ -62,7 +65,11 @@ TEST(PhysicsLayers, MatrixBelongsToTheRunningEngineAndRejectsBadLayers) {
 TEST(PhysicsLayers, NamesMapToLayersAndMasks) {
     LayerMask::SetLayerName(12, "Shell");
     LayerMask::SetLayerName(15, "Tank");
-    LayerMask::SetLayerName(40, "Nowhere");  // logged, ignored
+    {
+        const vexmoor::test::LogCapture log;
+        LayerMask::SetLayerName(40, "Nowhere");  // logged, ignored
+        EXPECT_TRUE(log.HasError({"Layer 40 ('Nowhere') is out of range"})) << log.AllErrors();
+    }
     EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
     EXPECT_EQ(LayerMask::NameToLayer("Shell"), 12);
     EXPECT_EQ(LayerMask::NameToLayer("Nowhere"), -1);

@@ -266,6 +266,7 @@ TEST(PowerupDistribution, TheFirstItemWhoseRangeHoldsTheLevelAnswers) {
         {"min_stage": 1, "max_stage": 3, "powerup": ["shield"], "isRandom": false},
         {"min_stage": 3, "max_stage": 9, "powerup": ["grenade", "timer"], "isRandom": true},
         {"min_stage": "x", "max_stage": 20, "powerup": [], "isRandom": true}]})");
+    const test::LogCapture log;  // the third item's range is read, and refused, at each look-up
     PowerupDistributionManager::Instance()->Refresh();
     struct Case {
         int level;
@@ -283,6 +284,7 @@ TEST(PowerupDistribution, TheFirstItemWhoseRangeHoldsTheLevelAnswers) {
     }
     EXPECT_EQ((*all)[1]->LevelPowerup(), (std::vector<std::string>{"grenade", "timer"}));
     EXPECT_TRUE((*all)[1]->isRandom());
+    EXPECT_TRUE(log.HasError({"PowerupDistribution.json", "min_stage", "\"x\""})) << log.AllErrors();
     PowerupDistributionManager::Instance()->Clear();
 }
 

@@ -1,5 +1,6 @@
 // The SDL renderer on an offscreen target: the same drawing code the window uses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,10 +32,9 @@ protected:
     }
 
     std::unique_ptr<Renderer> renderer;
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("vexmoor-render-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("vexmoor-render-" + std::to_string(::getpid()) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(SdlRendererTest, DrawsAScaledTextureExactlyIntoItsRectangleTopRowFirst) {
@@ -181,7 +181,7 @@ TEST_F(SdlRendererTest, BadTextureDataIsRefusedAndLogged) {
         std::size_t bytes;
     };
     for (Case c : {Case{2, 2, 15}, Case{2, 2, 17}, Case{0, 2, 0}, Case{-1, 1, 4}}) {
-        LogCapture log;
+        LineCapture log;
         EXPECT_EQ(renderer->CreateTexture(c.w, c.h, std::vector<std::uint8_t>(c.bytes)), nullptr)
             << c.w << "x" << c.h;
         EXPECT_TRUE(log.Mentions("Cannot create")) << c.w << "x" << c.h;
@@ -192,7 +192,7 @@ TEST_F(SdlRendererTest, MissingOrBrokenImageFilesGiveNullAndNameThePath) {
     auto broken = Temp("broken.png");
     std::ofstream(broken) << "this is not a picture";
     for (std::string path : {Temp("missing.png").string(), broken.string()}) {
-        LogCapture log;
+        LineCapture log;
         EXPECT_EQ(renderer->LoadTexture(path), nullptr) << path;
         EXPECT_TRUE(log.Mentions(path)) << path;
     }
@@ -217,7 +217,7 @@ TEST_F(SdlRendererTest, SavedPngLoadsBackWithTheSamePixels) {
 TEST_F(SdlRendererTest, SavingWhereNoFileCanBeMadeFailsAndLogs) {
     auto file = Temp("plain-file");
     std::ofstream(file) << "x";
-    LogCapture log;
+    LineCapture log;
     std::string path = (file / "frame.png").string();
     EXPECT_FALSE(renderer->SavePNG(path));
     EXPECT_TRUE(log.Mentions(path));
@@ -260,13 +260,13 @@ TEST_F(SdlRendererTest, TextIsWhiteMeasuredAndWrapped) {
         }
     EXPECT_TRUE(sawRed);
 
-    LogCapture log;
+    LineCapture log;
     EXPECT_EQ(renderer->RenderText(*font, "", 0), nullptr);  // nothing to draw is not an error
     EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(SdlRendererTest, AMissingFontIsNullAndReportedOnce) {
-    LogCapture log;
+    LineCapture log;
     std::string path = Temp("no-such-font.ttf").string();
     EXPECT_EQ(renderer->LoadFont(path, 20), nullptr);
     EXPECT_EQ(renderer->LoadFont(path, 20), nullptr);
@@ -284,14 +284,14 @@ TEST_F(SdlRendererTest, TexturesMayOutliveTheirRenderer) {
 TEST_F(SdlRendererTest, ATextureFromAnotherRendererIsNotDrawn) {
     auto other = CreateSdlSoftwareRenderer({4, 4});
     auto foreign = SolidTexture(*other, 1, 1, kRed);
-    LogCapture log;
+    LineCapture log;
     renderer->DrawTexture(*foreign, {}, {0, 0, 4, 4}, 0, {}, false, false, Color::white());
     EXPECT_EQ(Frame::Of(*renderer).at(1, 1), kNavy);
     EXPECT_FALSE(log.lines.empty());
 }
 
 TEST(SdlRendererFactory, RefusesAnEmptyTarget) {
-    LogCapture log;
+    LineCapture log;
     EXPECT_EQ(CreateSdlSoftwareRenderer({0, 10}), nullptr);
     EXPECT_TRUE(log.Mentions("0x10"));
 }

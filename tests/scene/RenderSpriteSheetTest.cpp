@@ -44,7 +44,7 @@ TEST_F(RenderSpriteSheet, BadArgumentsGiveNothingAndAreLogged) {
     };
     for (Case c : {Case{"no texture", false, 2, 2, 1}, Case{"zero width", true, 0, 2, 1},
                    Case{"negative height", true, 2, -2, 1}, Case{"zero pixels per unit", true, 2, 2, 0}}) {
-        LogCapture log;
+        LineCapture log;
         EXPECT_TRUE(SliceGrid(c.texture ? Atlas(4, 4) : nullptr, c.w, c.h, c.ppu, "bad").empty()) << c.name;
         EXPECT_TRUE(log.Mentions("bad")) << c.name;
     }

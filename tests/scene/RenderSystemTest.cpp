@@ -373,7 +373,7 @@ TEST_F(RenderWorld, TheOverlayDrawsOverTheWorldWithNoClip) {
 TEST_F(RenderWorld, AThrowingOverlayIsLoggedAndTheWorldStays) {
     AddSprite(Solid(kRed), {0.5f, 0.5f});
     rendering().SetOverlayPass([](Renderer&) { throw std::runtime_error("canvas broke"); });
-    LogCapture log;
+    LineCapture log;
     EXPECT_EQ(At(Draw(), {0.5f, 0.5f}), kRed);
     EXPECT_TRUE(log.Mentions("canvas broke"));
 }

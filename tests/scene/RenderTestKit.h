@@ -66,15 +66,16 @@ struct Frame {
     }
 };
 
-// Collects the log lines of its lifetime.
-class LogCapture {
+// Collects the log lines of every level during its lifetime (a name of its own: test::LogCapture is the
+// support library's error capture).
+class LineCapture {
 public:
-    LogCapture() {
+    LineCapture() {
         engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
     }
-    ~LogCapture() { engine::Log::SetSink({}); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
+    ~LineCapture() { engine::Log::SetSink({}); }
+    LineCapture(const LineCapture&) = delete;
+    LineCapture& operator=(const LineCapture&) = delete;
 
     bool Mentions(const std::string& text) const {
         for (const auto& line : lines)

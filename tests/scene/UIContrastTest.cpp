@@ -87,7 +87,8 @@ Color BehindText(engine::Renderer& renderer, const std::vector<engine::CanvasEle
 
 bool OnInactiveControl(const engine::Text& text) {
     for (const engine::Transform* t = &text.transform(); t; t = t->parent())
-        if (const auto* button = t->gameObject().GetComponent<engine::Button>()) return !button->IsInteractable();
+        if (const auto* button = t->gameObject().GetComponent<engine::Button>())
+            return !button->IsInteractable();
     return false;
 }
 

@@ -51,6 +51,11 @@ BattleFixture::BattleFixture(const CellCodes& cells, bool withEagleRing, int lev
     // bar read them as the game does.
     data.WriteAsset("Chapters.json",
                     DataFixture::ReadFile(std::string(VEXMOOR_SOURCE_DIR) + "/resources/Chapters.json"));
+    // The shipped settings (keys of the services, the room server), as an installed game reads them.
+    data.WriteAsset("GameSettings.json",
+                    DataFixture::ReadFile(std::string(VEXMOOR_SOURCE_DIR) + "/resources/GameSettings.json"));
+    // No progression bands: the test stage's enemies keep their templates' stats.
+    data.WriteAsset("TankProgress.json", R"({"Progress": []})");
     engine_ = std::make_unique<TestEngine>(std::function<void(engine::Scene&)>{}, 1, developer,
                                            std::move(platform));
     StateManager::level_type = levelType;

@@ -1,24 +1,25 @@
 #include "support/DataFixture.h"
 
-#include <atomic>
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "game/ProcessState.h"
-#include "game/data/DataFolders.h"
 #include "game/progress/LocalStorage.h"
 
 namespace vexmoor::test {
 
 LogCapture::LogCapture() {
-    engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
-        if (level == engine::LogLevel::Error) errors_.emplace_back(line);
+    previous_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error)
+            errors_.emplace_back(line);
+        else if (previous_)
+            previous_(level, line);
+        else
+            engine::Log::Print(level, line);
     });
 }
 
-LogCapture::~LogCapture() { engine::Log::SetSink({}); }
+LogCapture::~LogCapture() { engine::Log::SetSink(std::move(previous_)); }
 
 bool LogCapture::HasError(std::initializer_list<std::string_view> parts) const {
     for (const auto& line : errors_) {
@@ -37,22 +38,9 @@ std::string LogCapture::AllErrors() const {
     return out;
 }
 
-DataFixture::DataFixture() {
-    static std::atomic<int> counter{0};
-    root_ = std::filesystem::temp_directory_path() /
-            ("vexmoor-data-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(root_);
-    for (const auto& dir : {dataDir(), assetsDir(), filesDir()})
-        std::filesystem::create_directories(dir);
-    DataFolders::Override(DataFolders{dataDir().string(), assetsDir().string(), filesDir().string()});
-    RestartProcess();
-}
+DataFixture::DataFixture() { RestartProcess(); }
 
-DataFixture::~DataFixture() {
-    ResetProcessState(Seams::Drop);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-}
+DataFixture::~DataFixture() { ResetProcessState(Seams::Drop); }
 
 std::filesystem::path DataFixture::saveFile() const { return filesDir() / LocalStorage::kSaveFileName; }
 

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/ScratchDataFolders.h"
 
 namespace vexmoor::test {
 
-// Collects the engine's log lines while it lives.
+// Collects the engine's error lines while it lives; other lines go on to the sink it replaced (or standard
+// error). Captures nest: the inner one sees the lines first.
 class LogCapture {
 public:
     LogCapture();
@@ -23,6 +25,7 @@ public:
 
 private:
     std::vector<std::string> errors_;
+    engine::Log::Sink previous_;
 };
 
 // Fresh data, shipped-asset and private files folders for one test, used by the data framework while the
@@ -34,10 +37,10 @@ public:
     DataFixture(const DataFixture&) = delete;
     DataFixture& operator=(const DataFixture&) = delete;
 
-    const std::filesystem::path& root() const { return root_; }
-    std::filesystem::path dataDir() const { return root_ / "data"; }
-    std::filesystem::path assetsDir() const { return root_ / "assets"; }
-    std::filesystem::path filesDir() const { return root_ / "files"; }
+    const std::filesystem::path& root() const { return folders_.root(); }
+    std::filesystem::path dataDir() const { return folders_.dataDir(); }
+    std::filesystem::path assetsDir() const { return folders_.assetsDir(); }
+    std::filesystem::path filesDir() const { return folders_.filesDir(); }
     std::filesystem::path saveFile() const;
 
     static void WriteFile(const std::filesystem::path& path, std::string_view text);
@@ -50,7 +53,7 @@ public:
     static void RestartProcess();
 
 private:
-    std::filesystem::path root_;
+    ScratchDataFolders folders_{"vexmoor-data"};
 };
 
 }  // namespace vexmoor::test

@@ -61,7 +61,8 @@ TEST_F(AnalyticsManagerTest, SettingsDecideWhichProviderGetsAnEvent) {
     struct Case {
         const char* label;
         Json settings;
-        Names flurry, amplitude;  // of level_win then level_win_3
+        Names flurry, amplitude;      // of level_win then level_win_3
+        const char* error = nullptr;  // the settings' error line, when they have a fault
     };
     const Names both = {"level_win", "level_win_3"};
     const std::vector<Case> cases = {
@@ -88,7 +89,8 @@ TEST_F(AnalyticsManagerTest, SettingsDecideWhichProviderGetsAnEvent) {
         {"isact that is not a boolean counts as inactive",
          Json::array({Json{{"prov", "Flurry"}, {"isact", "yes"}}, Setting("Amplitude", true)}),
          {},
-         both},
+         both,
+         "isact of provider Flurry is not a boolean"},
         {"an unknown provider is ignored",
          Json::array({Setting("Kochava", true), Setting("Amplitude", true)}),
          {},
@@ -96,6 +98,7 @@ TEST_F(AnalyticsManagerTest, SettingsDecideWhichProviderGetsAnEvent) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
+        const vexmoor::test::LogCapture log;
         vexmoor::test::DataFixture::RestartProcess();
         if (auto s = AnalyticsSettingsManager::ExistingInstance()) s->Clear();
         std::filesystem::remove_all(fixture_.dataDir() / "analytics");
@@ -105,11 +108,17 @@ TEST_F(AnalyticsManagerTest, SettingsDecideWhichProviderGetsAnEvent) {
         MessageBroker::Publish(EventSubscribeMessages::level_win_3);
         EXPECT_EQ(fixture_.ReceivedNames("Flurry"), c.flurry);
         EXPECT_EQ(fixture_.ReceivedNames("Amplitude"), c.amplitude);
+        if (c.error)
+            EXPECT_TRUE(log.HasError({c.error})) << log.AllErrors();
+        else
+            EXPECT_EQ(log.AllErrors(), "");
     }
 }
 
 TEST_F(AnalyticsManagerTest, NoSettingsFileGivesNoProvidersAndInitStaysOpen) {
+    const vexmoor::test::LogCapture log;
     AnalyticsManager::Init();
+    EXPECT_TRUE(log.HasError({"jsons/analytics.json not found"})) << log.AllErrors();
     EXPECT_FALSE(AnalyticsManager::IsInitialized());
     EXPECT_TRUE(AnalyticsManager::Providers().empty());
     EXPECT_NO_THROW(MessageBroker::Publish(EventSubscribeMessages::level_win));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ std::vector<char> ReadAll(const fs::path& path) {
 TEST(ContentRegeneration, RebuildsResourcesByteForByte) {
     auto sources = vexmoor::content::LoadSources(kSource / "content");
     auto files = vexmoor::content::GenerateResources(sources);
-    auto out = fs::temp_directory_path() / "vexmoor-content-regeneration";
+    auto out = fs::temp_directory_path() / ("vexmoor-content-regeneration-" + std::to_string(::getpid()));
     fs::remove_all(out);
     vexmoor::content::WriteFiles(files, out);
 

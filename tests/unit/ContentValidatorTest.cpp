@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -206,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ContentValidator, ReportsUnreadableFilesByName) {
-    auto dir = fs::temp_directory_path() / "vexmoor-content-unreadable";
+    auto dir = fs::temp_directory_path() / ("vexmoor-content-unreadable-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "Chapters.json") << "{\"Chapters\": [";

@@ -129,7 +129,11 @@ TEST_F(LocalStorageTest, ValuesSurviveAFreshProcess) {
 TEST_F(LocalStorageTest, ACrashBeforeTheRenameLeavesTheOldSave) {
     store().SetInt("player_coins", 100);
     crashBeforeRename_ = true;
-    store().SetInt("player_coins", 999);
+    {
+        const LogCapture log;
+        store().SetInt("player_coins", 999);
+        EXPECT_TRUE(log.HasError({"the save file was not written"})) << log.AllErrors();
+    }
     EXPECT_TRUE(std::filesystem::exists(engine::AtomicFile::TempPathFor(fixture_.saveFile().string())));
 
     DataFixture::RestartProcess();

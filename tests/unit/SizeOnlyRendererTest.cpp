@@ -1,5 +1,6 @@
 // The renderer of builds without the SDL backend: sizes as the drawing renderers give them, no pixels.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -17,8 +18,7 @@ constexpr const char* kSource = VEXMOOR_SOURCE_DIR;
 struct SizeOnlyRenderer : ::testing::Test {
     std::unique_ptr<engine::Renderer> renderer = engine::CreateSizeOnlyRenderer({40, 30});
     std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("vexmoor-size-only-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        std::filesystem::temp_directory_path() / ("vexmoor-size-only-" + std::to_string(::getpid()));
     SizeOnlyRenderer() { std::filesystem::create_directories(dir); }
     ~SizeOnlyRenderer() override { std::filesystem::remove_all(dir); }
 };

@@ -40,7 +40,11 @@ TEST(Util, JsonDocumentFilesRoundTripThroughTheirTransform) {
     ASSERT_TRUE(Util::SerializeJsonDocToFile(path, doc));
     EXPECT_EQ(DataFixture::ReadFile(path), ROT47(R"({"a":1})"));
     EXPECT_EQ(WriteJson(Util::DeSerializeJsonDocFromFile(path)), R"({"a":1})");
-    EXPECT_EQ(Util::DeSerializeJsonDocFromFile(path, nullptr), nullptr);  // scrambled text is not JSON
+    {
+        const test::LogCapture log;
+        EXPECT_EQ(Util::DeSerializeJsonDocFromFile(path, nullptr), nullptr);  // scrambled text is not JSON
+        EXPECT_TRUE(log.HasError({"does not hold a JSON object"})) << log.AllErrors();
+    }
 
     EXPECT_FALSE(Util::SerializeJsonDocToFile(path, doc, [](const std::string&) { return std::string(); }));
     EXPECT_FALSE(Util::SerializeJsonDocToFile(path, nullptr));

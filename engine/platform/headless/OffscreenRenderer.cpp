@@ -1,6 +1,8 @@
 #include "engine/platform/headless/OffscreenRenderer.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <map>
 
@@ -50,7 +52,16 @@ class SizeOnlyRenderer final : public Renderer {
 public:
     explicit SizeOnlyRenderer(Vector2Int size) : size_(size) {}
 
-    Vector2Int outputSize() const override { return size_; }
+    // A window narrower than the minimum aspect draws in a centred full-width band, as the SDL renderer.
+    Vector2Int outputSize() const override {
+        const RectInt view = View();
+        return {view.width, view.height};
+    }
+    Vector2 viewOrigin() const override {
+        const RectInt view = View();
+        return {static_cast<float>(view.x), static_cast<float>(view.y)};
+    }
+    void SetMinimumAspect(float widthOverHeight) override { minAspect_ = widthOverHeight; }
 
     std::shared_ptr<Texture> LoadTexture(const std::string& path) override {
         std::array<unsigned char, kPngHeaderBytes> header{};
@@ -106,8 +117,9 @@ public:
     void SetClip(std::optional<RectInt>) override {}
 
     std::vector<std::uint8_t> ReadPixels() override {
-        return std::vector<std::uint8_t>(static_cast<std::size_t>(size_.x) *
-                                         static_cast<std::size_t>(size_.y) * 4);
+        const Vector2Int view = outputSize();
+        return std::vector<std::uint8_t>(static_cast<std::size_t>(view.x) * static_cast<std::size_t>(view.y) *
+                                         4);
     }
     bool SavePNG(const std::string& path) override {
         Log::Error("Cannot save screenshot '{}': this build draws no pixels (built without the SDL backend)",
@@ -118,7 +130,17 @@ public:
 private:
     static constexpr std::uint32_t kMaxSide = 1 << 14;  // larger than any picture the game ships
 
+    RectInt View() const {
+        if (minAspect_ <= 0 || size_.y <= 0 ||
+            static_cast<float>(size_.x) >= minAspect_ * static_cast<float>(size_.y))
+            return {0, 0, size_.x, size_.y};
+        const int height =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(size_.x) / minAspect_)));
+        return {0, (size_.y - height) / 2, size_.x, height};
+    }
+
     Vector2Int size_;
+    float minAspect_ = 0;
     std::map<std::pair<std::string, int>, std::shared_ptr<SizedFont>> fonts_;
 };
 
