@@ -18,6 +18,8 @@ T Number(std::string_view flag, std::string_view text, T minimum) {
     return value;
 }
 
+constexpr int kMinSize = 64;  // pixels a side: smaller than that shows nothing of use
+
 }  // namespace
 
 LaunchOptions ParseCommandLine(const std::vector<std::string_view>& args) {
@@ -61,7 +63,14 @@ LaunchOptions ParseCommandLine(const std::vector<std::string_view>& args) {
             o.frames = Number<int>(flag, value(), 1);
         else if (flag == "--seed")
             o.seed = Number<std::uint64_t>(flag, value(), 0);
-        else
+        else if (flag == "--size") {
+            const std::string_view text = value();
+            const auto x = text.find('x');
+            if (x == std::string_view::npos)
+                throw std::invalid_argument("--size takes WIDTHxHEIGHT, as 500x700");
+            o.size = std::pair{Number<int>(flag, text.substr(0, x), kMinSize),
+                               Number<int>(flag, text.substr(x + 1), kMinSize)};
+        } else
             throw std::invalid_argument(fmt::format("unknown flag '{}'", args[i]));
     }
     if (o.help) return o;
@@ -72,7 +81,8 @@ LaunchOptions ParseCommandLine(const std::vector<std::string_view>& args) {
 }
 
 std::string Usage() {
-    return "usage: vexmoor [--headless] [--realtime] [--data-dir DIR] [--resources DIR] [--seed N]\n"
+    return "usage: vexmoor [--headless] [--realtime] [--data-dir DIR] [--resources DIR] [--seed N] [--size "
+           "WxH]\n"
            "               [--script FILE | --screenshot PATH --frames N | --frames N] [--editor] [--dev]\n"
            "\n"
            "  --headless         no window or sound; simulated time, 1/60 s per frame\n"
@@ -80,6 +90,7 @@ std::string Usage() {
            "  --data-dir DIR     persistent data (default $XDG_DATA_HOME/vexmoor or ~/.local/share/vexmoor)\n"
            "  --resources DIR    shipped resources (default: resources/ next to the program)\n"
            "  --seed N           seed of the game's random generator\n"
+           "  --size WxH         headless output size in pixels (default 960x540)\n"
            "  --script FILE      run a JSON array of commands; snapshots go to standard output\n"
            "  --screenshot PATH  render frame N of the start-up to a PNG (with --frames N)\n"
            "  --frames N         run N frames of the start-up, then exit\n"

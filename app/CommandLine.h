@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vexmoor::app {
@@ -20,6 +21,7 @@ struct LaunchOptions {
     std::string screenshot;
     std::optional<int> frames;
     std::optional<std::uint64_t> seed;
+    std::optional<std::pair<int, int>> size;  // headless output in pixels (a portrait phone, a wide one)
 };
 
 // Throws std::invalid_argument with a one-line reason for an unknown flag or a bad value.

@@ -31,9 +31,13 @@ constexpr int kCouldNotStart = 1;
 
 std::unique_ptr<engine::Platform> CreatePlatform(const LaunchOptions& options, const std::string& resources) {
     using Pacing = engine::HeadlessPlatform::Pacing;
-    if (options.headless)
-        return std::make_unique<engine::HeadlessPlatform>(options.realtime ? Pacing::WallClock
-                                                                           : Pacing::Simulated);
+    if (options.headless) {
+        const engine::Vector2Int size = options.size
+                                            ? engine::Vector2Int{options.size->first, options.size->second}
+                                            : engine::HeadlessPlatform::kDefaultSize;
+        return std::make_unique<engine::HeadlessPlatform>(
+            options.realtime ? Pacing::WallClock : Pacing::Simulated, size);
+    }
 #if VEXMOOR_GUI
     engine::SdlWindowOptions window;
     window.iconPath = resources + "/sprites/tanks/player_0_0.png";  // the player's tank

@@ -111,9 +111,13 @@ public:
         brenlo::analytics::AnalyticsManager::Shutdown();  // its writers finish before the folder goes
     }
 
-    void Second() {
-        for (int i = 0; i < kFramesPerSecond; ++i)
+    void Second(int scores = 0) {
+        for (int i = 0; i < kFramesPerSecond; ++i) {
+            // Kills and pick-ups spread over the second, each with its rising number.
+            if (scores > 0 && i % (kFramesPerSecond / scores) == 0)
+                GameManager::instance->EnablePointCollect(static_cast<float>(i % 20) - 10, 0, 0, 100);
             engine_->Step(kFrame);
+        }
     }
     // What the last frame held, to show the load is what it claims.
     int ShellsInFlight() const {
@@ -195,7 +199,21 @@ void BattleSecond(benchmark::State& state) {
     state.counters["moving"] = battle.TanksMoving();
 }
 
+// The same battle with six floating scores a second, each a copy of the scene's label.
+void BattleSecondWithScores(benchmark::State& state) {
+    constexpr int kScoresPerSecond = 6;
+    Battle battle;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        battle.Second(kScoresPerSecond);
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    const double frame = spent.count() / static_cast<double>(state.iterations() * kFramesPerSecond);
+    state.counters["frame_ms"] = frame * 1000.0;
+    if (emptyFrameSeconds > 0) state.counters["x_empty"] = frame / emptyFrameSeconds;
+}
+
 }  // namespace
 
 BENCHMARK(EmptySceneSecond)->Unit(benchmark::kMillisecond);
 BENCHMARK(BattleSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BattleSecondWithScores)->Unit(benchmark::kMillisecond);

@@ -226,6 +226,10 @@ void DrawTanks(Painter& P) {
         for (int f = 0; f < kTreadFrames; ++f)
             frames.push_back(Tank(P, PlayerLook(level), f));
         P.AddAnimation(fmt::format("tanks/player_{}", level), frames, 8, true);
+        // The co-op partner's tank: the player's shape in sky blue, a colour no enemy kind wears.
+        for (Image& frame : frames)
+            Recolour(frame, {{'Y', 'c'}, {'y', 'i'}, {'e', 'z'}}, P.palette());
+        P.AddAnimation(fmt::format("tanks/partner_{}", level), frames, 8, true);
     }
     for (int kind = 0; kind < 4; ++kind) {
         std::vector<Image> frames, marked;
@@ -521,6 +525,56 @@ Image Pointer(const Painter& P) {
     return img;
 }
 
+// The score card's arrow from a kind's count to its points: a gold shaft and head, outlined.
+Image ScoreArrow(const Painter& P) {
+    constexpr int w = 24, h = 12, mid = h / 2;
+    Image img(w, h);
+    FillRect(img, 1, mid - 2, 14, 4, P['y']);
+    FillRect(img, 1, mid - 2, 14, 1, P['e']);
+    for (int col = 0; col < 8; ++col)  // the head narrows one pixel a side per column
+        FillRect(img, 14 + col, mid - 5 + col / 2 + 1, 1, 2 * (5 - col / 2) - 2, P[col < 2 ? 'e' : 'y']);
+    Outline(img, P['k']);
+    return img;
+}
+
+// A bar's empty track and its fill (the revive countdown, the chapter progress): the fill is drawn
+// over the track and cut to the share still left.
+Image BarTrack(const Painter& P) {
+    Image img(3 * kCellPixels, 8);
+    FillRect(img, 0, 0, 3 * kCellPixels, 8, P['k']);
+    FillRect(img, 1, 1, 3 * kCellPixels - 2, 6, P['d']);
+    FillRect(img, 1, 6, 3 * kCellPixels - 2, 1, P['m']);
+    return img;
+}
+
+Image BarFill(const Painter& P) {
+    Image img(3 * kCellPixels, 8);
+    FillRect(img, 0, 1, 3 * kCellPixels, 6, P['y']);
+    FillRect(img, 0, 1, 3 * kCellPixels, 1, P['e']);
+    FillRect(img, 0, 5, 3 * kCellPixels, 2, P['Y']);
+    for (int x = 3; x < 3 * kCellPixels; x += 6)  // notches so the shrinking reads as a countdown
+        FillRect(img, x, 2, 1, 3, P['e']);
+    return img;
+}
+
+// The celebration banner: a red ribbon with gold edges and folded tails.
+Image Banner(const Painter& P) {
+    constexpr int w = 8 * kCellPixels, h = 2 * kCellPixels, tail = 10;
+    Image img(w, h);
+    for (int side = 0; side < 2; ++side) {  // the tails sit lower, behind the ribbon's ends
+        const int x0 = side == 0 ? 0 : w - 2 * tail;
+        FillRect(img, x0, 8, 2 * tail, h - 10, P['q']);
+        for (int y = 0; y < 6; ++y)  // the swallow-tail notch
+            FillRect(img, side == 0 ? x0 : w - 1 - y / 2, 14 + y, 1 + y / 2, 1, {});
+    }
+    FillRect(img, tail, 2, w - 2 * tail, h - 8, P['R']);
+    FillRect(img, tail, 2, w - 2 * tail, 2, P['y']);
+    FillRect(img, tail, h - 8, w - 2 * tail, 2, P['Y']);
+    FillRect(img, tail, 4, w - 2 * tail, 1, P['P']);
+    Outline(img, P['k']);
+    return img;
+}
+
 }  // namespace
 
 ArtSet BuildSprites(const ArtSources& sources) {
@@ -605,6 +659,10 @@ ArtSet BuildSprites(const ArtSources& sources) {
         P.Add(fmt::format("ui/{}_off", name), off);
     }
     P.Add("ui/pointer", Pointer(P));
+    P.Add("ui/score_arrow", ScoreArrow(P));
+    P.Add("ui/bar_track", BarTrack(P));
+    P.Add("ui/bar_fill", BarFill(P));
+    P.Add("ui/banner", Banner(P));
 
     art.images.push_back({"AVATAR/Avatar_1.png", Avatar(P, 't', 'G', 'g')});
     art.images.push_back({"AVATAR/Avatar_2.png", Avatar(P, 'v', 'N', 'n')});

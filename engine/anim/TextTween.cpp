@@ -89,4 +89,14 @@ Tween TextTo(Text& text, std::string end, float duration, ScrambleMode scramble)
     return detail::StartTween(std::move(tween));
 }
 
+Tween CountTo(Text& text, long from, long to, float duration, std::string prefix) {
+    auto tween = detail::NewTween(&text, duration);
+    tween->apply = [&text, from, to, prefix = std::move(prefix)](float p) {
+        const double span = static_cast<double>(to) - static_cast<double>(from);
+        const long value = p >= 1 ? to : from + static_cast<long>(span * Mathf::Clamp01(p));
+        text.text = prefix + std::to_string(value);
+    };
+    return detail::StartTween(std::move(tween));
+}
+
 }  // namespace engine::tween

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -139,6 +140,11 @@ Tween FadeTo(SpriteRenderer& r, float alpha, float duration) {
 Tween FadeTo(CanvasGroup& g, float alpha, float duration) {
     return detail::BlendTween(
         g, duration, alpha, [&g] { return g.alpha; }, [&g](float a) { g.alpha = a; });
+}
+
+Tween FadeTo(TextRenderer& t, float alpha, float duration) {
+    return detail::BlendTween(
+        t, duration, alpha, [&t] { return t.color.a; }, [&t](float a) { t.color.a = a; });
 }
 
 Tween ColorTo(Graphic& g, Color end, float duration) {

@@ -15,6 +15,7 @@ class Image;
 class RectTransform;
 class SpriteRenderer;
 class Text;
+class TextRenderer;
 class Transform;
 
 // Tween constructors. Each starts at once on the running engine, reads its start value when its delay
@@ -54,6 +55,7 @@ Tween PunchPosition(Transform& t, Vector3 punch, float duration, int vibrato = 1
 Tween FadeTo(Graphic& g, float alpha, float duration);
 Tween FadeTo(SpriteRenderer& r, float alpha, float duration);
 Tween FadeTo(CanvasGroup& g, float alpha, float duration);
+Tween FadeTo(TextRenderer& t, float alpha, float duration);
 Tween ColorTo(Graphic& g, Color end, float duration);
 Tween ColorTo(SpriteRenderer& r, Color end, float duration);
 Tween FillTo(Image& image, float fillAmount, float duration);
@@ -66,6 +68,9 @@ enum class ScrambleMode { None, All, Uppercase, Lowercase, Numerals };
 // Writes `end` over the text from left to right. Without scrambling the rest of the old text shows
 // behind the written part; with it, random characters do.
 Tween TextTo(Text& text, std::string end, float duration, ScrambleMode scramble = ScrambleMode::None);
+
+// Counts a number up (or down) from `from` to `to`: the text is always `prefix` and a whole number.
+Tween CountTo(Text& text, long from, long to, float duration, std::string prefix = {});
 
 // Any float through a getter and a setter. It has no target: use SetTarget to tie it to a component
 // whose lifetime the functions depend on.

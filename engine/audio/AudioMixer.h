@@ -16,9 +16,12 @@ public:
 
 // The platform's sound output. Voices are small integer handles; 0 is "no voice". A voice that has
 // finished or was stopped stays dead: every call with it is ignored, even after its channel is reused.
+// Every voice plays on a bus; what a voice sounds at is its own volume times its bus's gain.
 class AudioMixer {
 public:
-    enum class Bus { Effects, Music };  // one music voice at a time: a new one replaces the old
+    // One music voice at a time: a new one replaces the old. UI is the menus' and buttons' sounds.
+    enum class Bus { Effects, Music, UI };
+    static constexpr int kBusCount = 3;
 
     virtual ~AudioMixer() = default;
     // Decodes a sound file read by the caller (the asset layer reads every file through the platform).
@@ -35,6 +38,9 @@ public:
     virtual bool IsPlaying(int voice) const = 0;
     virtual void SetMasterMute(bool muted) = 0;  // silences every voice without stopping any
     virtual bool masterMute() const = 0;
+    // Gain in [0, 1] of every voice on the bus, those playing included. 1 until set.
+    virtual void SetBusGain(Bus bus, float gain) = 0;
+    virtual float busGain(Bus bus) const = 0;
     virtual void PauseAll(
         bool paused) = 0;  // the app went to the background; voices paused one by one stay so
 };

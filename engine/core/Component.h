@@ -2,6 +2,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -45,7 +46,12 @@ struct InvokeKey {
 // class and method, and the frame goes on.
 class Component : public Object {
 public:
+    Component() = default;
     ~Component() override = default;
+
+    // A copy of this component's settings for the engine's Instantiate of a scene object, not yet on any
+    // object. Null for a component that cannot be copied (the default); the copy then goes without it.
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
 
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
@@ -106,6 +112,10 @@ public:
     Coroutine StartCoroutine(Routine routine);
     void StopCoroutine(Coroutine coroutine);
     void StopAllCoroutines();
+
+protected:
+    // Settings only: the copy belongs to no object and has not woken.
+    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
 private:
     friend class GameObject;

@@ -13,11 +13,11 @@ struct Anchor {
 }  // namespace detail
 
 // Base of everything the engine owns on behalf of a scene (game objects and components).
-// Objects are never copied; other objects refer to them through Ref<T>.
+// Objects are never assigned; other objects refer to them through Ref<T>. A copy (the engine's
+// Instantiate of a scene object) is a new object with an identity of its own.
 class Object {
 public:
     Object();
-    Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
@@ -27,6 +27,9 @@ public:
 
     // Called by the scene when the object's destruction is carried out.
     void MarkDestroyed() { anchor_->alive = false; }
+
+protected:
+    Object(const Object&) : Object() {}  // the copy's fields, never the original's identity
 
 private:
     std::shared_ptr<detail::Anchor> anchor_;

@@ -36,6 +36,20 @@ GameObject* Instantiate(const std::string& prefab, Vector3 position, float rotat
     return root;
 }
 
+GameObject* Instantiate(const GameObject& original, Vector3 position, float rotationZ, Transform* parent) {
+    if (original.isDestroying()) {
+        Log::Error("Instantiate: '{}' is being destroyed; nothing to copy", original.name());
+        return nullptr;
+    }
+    Scene& scene = parent ? parent->gameObject().scene() : original.scene();
+    scene.BeginBatch();
+    GameObject& copy = scene.CreateCopy(original, parent);
+    copy.transform().SetPosition(position);
+    copy.transform().SetRotationZ(rotationZ);
+    scene.EndBatch();
+    return &copy;
+}
+
 void Destroy(GameObject& object, float delaySeconds) {
     if (delaySeconds > 0) {
         object.scene().DestroyAfter(object, Time::time() + delaySeconds);

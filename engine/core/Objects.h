@@ -17,6 +17,11 @@ GameObject* Instantiate(const std::string& prefab, Transform* parent = nullptr);
 GameObject* Instantiate(const std::string& prefab, Vector3 position, float rotationZ,
                         Transform* parent = nullptr);
 
+// A copy of a scene object (and its children) in the original's scene or the parent's, placed before its
+// scripts wake, as a prefab would be; see Scene::CreateCopy for what is copied.
+GameObject* Instantiate(const GameObject& original, Vector3 position, float rotationZ,
+                        Transform* parent = nullptr);
+
 void Destroy(GameObject& object, float delaySeconds = 0);  // at the end of the frame, or after the delay
 void Destroy(GameObject* object, float delaySeconds = 0);
 void Destroy(Component& component);

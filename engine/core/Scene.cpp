@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/core/Lifecycle.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -24,6 +25,28 @@ GameObject& Scene::Create(std::string name, std::unique_ptr<Transform> transform
     owner.objects_.push_back(std::move(object));
     if (parent) ref.transform().SetParent(parent, false);
     return ref;
+}
+
+GameObject& Scene::CreateCopy(const GameObject& original, Transform* parent) {
+    GameObject& copy = Create(original.name(), original.transform().CopyLocal(), parent);
+    copy.SetTag(original.tag());
+    copy.SetLayer(original.layer());
+    copy.activeSelf_ = original.activeSelf();  // before any script is on it, so nothing is told
+    for (const auto& component : original.components()) {
+        if (component.get() == &original.transform() || GameObject::IsDestroying(*component)) continue;
+        std::unique_ptr<Component> clone = component->Clone();
+        if (!clone) {
+            Log::Warning("Copy of '{}': its {} cannot be copied and is left out", original.name(),
+                         component->TypeName());
+            continue;
+        }
+        copy.Attach(std::move(clone));
+    }
+    // Children made during the copy come after the original's, so iterate over a snapshot.
+    const std::vector<Transform*> children = original.transform().children();
+    for (Transform* child : children)
+        if (!child->gameObject().isDestroying()) CreateCopy(child->gameObject(), &copy.transform());
+    return copy;
 }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {

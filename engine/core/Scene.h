@@ -24,6 +24,10 @@ public:
     int buildIndex() const { return buildIndex_; }
 
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+    // A copy of an object and its children: name, tag, layer, active flag, local placement and every
+    // component that can copy itself (Component::Clone; the others are left out, logged). Refs the
+    // original's scripts held still point where they pointed. Call inside a batch (Instantiate does).
+    GameObject& CreateCopy(const GameObject& original, Transform* parent);
     // The same with a transform of another kind (a UI object's RectTransform).
     template <typename TransformType>
     GameObject& CreateGameObjectWith(std::string name, Transform* parent = nullptr) {

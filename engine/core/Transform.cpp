@@ -8,6 +8,14 @@
 
 namespace engine {
 
+std::unique_ptr<Transform> Transform::CopyLocal() const {
+    auto copy = std::make_unique<Transform>();
+    copy->localPosition_ = localPosition_;
+    copy->localEuler_ = localEuler_;
+    copy->localScale_ = localScale_;
+    return copy;
+}
+
 Affine2D Affine2D::operator*(const Affine2D& o) const {
     return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
             b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
 
     // Changes with every move; lets physics tell script moves from its own.
     unsigned long version() const { return version_; }
+
+    // A new transform of the same kind with this one's local position, rotation and scale (and layout),
+    // on no object and under no parent: the start of a copy of the object.
+    virtual std::unique_ptr<Transform> CopyLocal() const;
 
 protected:
     void Touched();

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/render/Tilemap.h"
 #include "engine/render/TilemapRenderer.h"
 #include "engine/render/WorldDrawing.h"
@@ -47,6 +48,9 @@ void RenderSystem::Render(Renderer& renderer, const std::vector<Scene*>& scenes)
                     if (const auto* map = go->GetComponent<Tilemap>())
                         items_.push_back({SortingLayerIndex(tiles->sortingLayerName), tiles->sortingOrder,
                                           sequence++, nullptr, tiles, map});
+                } else if (auto* label = dynamic_cast<const TextRenderer*>(component.get())) {
+                    items_.push_back({SortingLayerIndex(label->sortingLayerName), label->sortingOrder,
+                                      sequence++, nullptr, nullptr, nullptr, label});
                 }
             }
         }
@@ -64,6 +68,8 @@ void RenderSystem::Render(Renderer& renderer, const std::vector<Scene*>& scenes)
         for (const Item& item : items_) {
             if (item.sprite)
                 stats_.sprites += DrawSprite(renderer, view, *item.sprite);
+            else if (item.text)
+                stats_.texts += item.text->Draw(renderer, view) ? 1 : 0;
             else
                 stats_.tiles += DrawTilemap(renderer, view, *item.tilemapRenderer, *item.tilemap);
         }

@@ -9,6 +9,7 @@ namespace engine {
 class Renderer;
 class Scene;
 class SpriteRenderer;
+class TextRenderer;
 class Tilemap;
 class TilemapRenderer;
 
@@ -16,6 +17,7 @@ class TilemapRenderer;
 struct RenderStats {
     int sprites = 0;  // sprite renderers drawn (on screen)
     int tiles = 0;    // tile map cells drawn
+    int texts = 0;    // world texts drawn
 };
 
 // Draws the loaded scenes: the world through the main camera, then the overlay (the UI canvases) on top.
@@ -47,6 +49,7 @@ private:
         const SpriteRenderer* sprite;
         const TilemapRenderer* tilemapRenderer;
         const Tilemap* tilemap;
+        const TextRenderer* text = nullptr;
     };
 
     std::vector<std::string> layers_{kDefaultLayer};

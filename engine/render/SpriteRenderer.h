@@ -24,6 +24,8 @@ public:
     // World-space box the sprite covers (no rotation), for culling and tests.
     Rect bounds() const;
 
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<SpriteRenderer>(*this); }
+
 private:
     std::shared_ptr<const Sprite> sprite_;
 };

@@ -6,6 +6,7 @@ void Button::OnPointerClick(const PointerEventData&) { Press(); }
 
 bool Button::Press() {
     if (!IsInteractable()) return false;
+    if (onAnyPress) onAnyPress(*this);
     onClick.Invoke();
     return true;
 }

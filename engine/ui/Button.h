@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Signal.h"
 
@@ -8,6 +10,9 @@ namespace engine {
 class Button : public Selectable, public IPointerClickHandler {
 public:
     Signal<> onClick;
+
+    // Runs before onClick on every press of every button: the game's one place for click feedback.
+    static inline std::function<void(Button&)> onAnyPress;
 
     void OnPointerClick(const PointerEventData& data) override;
     // Fires onClick as a click would: only while active and interactable. False when it could not.

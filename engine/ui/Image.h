@@ -24,6 +24,7 @@ public:
     std::shared_ptr<const Sprite> activeSprite() const { return overrideSprite_ ? overrideSprite_ : sprite_; }
 
     void Draw(Renderer& renderer, float groupAlpha) override;
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Image>(*this); }
 
 private:
     std::shared_ptr<const Sprite> sprite_;

@@ -7,6 +7,21 @@
 #include "engine/ui/Canvas.h"
 
 namespace engine {
+
+std::unique_ptr<Transform> RectTransform::CopyLocal() const {
+    auto copy = std::make_unique<RectTransform>();
+    copy->SetLocalPosition(localPosition());
+    copy->SetLocalEulerAngles(localEulerAngles());
+    copy->SetLocalScale(localScale());
+    copy->anchorMin = anchorMin;
+    copy->anchorMax = anchorMax;
+    copy->pivot = pivot;
+    copy->anchoredPosition = anchoredPosition;
+    copy->sizeDelta = sizeDelta;
+    copy->syncedAnchored_ = syncedAnchored_;
+    copy->syncedLocal_ = syncedLocal_;
+    return copy;
+}
 namespace {
 constexpr float kMinDeterminant = 1e-12f;
 

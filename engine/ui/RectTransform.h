@@ -49,6 +49,8 @@ public:
     // Settles anchoredPosition and the transform's local position on one value (the UI system calls it).
     void SyncLayout();
 
+    std::unique_ptr<Transform> CopyLocal() const override;
+
 private:
     bool IsRootCanvas() const;
     Vector2 AnchorReference() const;  // the point anchoredPosition is measured from, in the parent's space

@@ -36,6 +36,7 @@ public:
     // The rendered picture is kept until the text, font, pixel size or wrap width changes; the colour is a
     // tint at draw time and needs no new picture.
     void Draw(Renderer& renderer, float groupAlpha) override;
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Text>(*this); }
 
 private:
     bool LoadFont(Renderer& renderer, const std::string& path, int pixelSize);

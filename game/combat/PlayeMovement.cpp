@@ -20,6 +20,7 @@
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/SoundManager.h"
 
 namespace vexmoor {
 
@@ -128,6 +129,7 @@ void PlayeMovement::Update() {
         return;
     }
     if (Exploded) return;
+    if (!PlayerProfile::isLiveMode || isMine) SoundManager::EngineRunning(isMoving);
     if (isMoving) {
         if (!movement_check && StateManager::level_type == LevelTypes::Tutorial && TutorialStep &&
             TutorialStep() == 0) {
@@ -174,6 +176,7 @@ void PlayeMovement::EnableShield() {
     // A shield dropped early may still have its end pending: the new one runs its full time.
     CancelInvoke(&PlayeMovement::DisableShield);
     if (!isShieldOn) {
+        SoundManager::Cue(&SoundManager::ShieldUpSound);
         if (Shield) {
             Shield->SetActive(true);
             if (auto* a = Shield->GetComponent<engine::Animator>()) a->SetBool("isOn", true);

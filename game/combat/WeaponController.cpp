@@ -51,6 +51,8 @@ void WeaponController::Shoot(engine::GameObject& shell) {
     if (gameObject().CompareTag(Movement::kPlayerTag)) {
         SoundManager::Cue(&SoundManager::ShotSound);
         Vibration::Vibrate(Vibration::kFire);
+    } else {
+        SoundManager::Cue(&SoundManager::EnemyShotSound);
     }
 }
 

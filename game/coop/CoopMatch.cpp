@@ -28,6 +28,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/MasterTracker.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/scenes/BattleSprites.h"
 #include "game/scoring/EnemyScore.h"
 #include "game/screens/LevelEnd.h"
 
@@ -38,8 +39,9 @@ using engine::Log;
 
 namespace {
 
-// The two players' tanks: this device's blue, the partner's red.
-constexpr engine::Color kOwnTint{0, 0, 1, 1}, kPartnerTint{1, 0, 0, 1};
+// The two players' tanks: this device's in the player's own gold, the partner's in its sky-blue art;
+// neither is an enemy colour, and both stand out on the dark floor.
+constexpr const char* kPartnerSprite = "tanks/partner_0_0";
 
 NetGameManager* Net() { return NetGameManager::Instance.get(); }
 
@@ -353,7 +355,8 @@ GameObject* CoopMatch::InstantiatePlayer(engine::Vector3 at) {
     tank->AddComponent<NetworkTank>();
     tank->SetName("Network_Player");
     if (auto* body = tank->transform().GetChild(Health::kBodyChild))
-        if (auto* r = body->gameObject().GetComponent<engine::SpriteRenderer>()) r->color = kOwnTint;
+        if (auto* r = body->gameObject().GetComponent<engine::SpriteRenderer>())
+            r->color = engine::Color::white();
     if (movement) {
         movement->isMine = true;
         movement->playerName = LocalName();
@@ -403,7 +406,10 @@ void CoopMatch::OnNetworkInstantiate(const net::Instantiate& made) {
     if (player) {
         tank->SetName("Network_Opponent");
         if (auto* body = tank->transform().GetChild(Health::kBodyChild))
-            if (auto* r = body->gameObject().GetComponent<engine::SpriteRenderer>()) r->color = kPartnerTint;
+            if (auto* r = body->gameObject().GetComponent<engine::SpriteRenderer>()) {
+                r->SetSprite(BattleSprite(kPartnerSprite));
+                r->color = engine::Color::white();
+            }
         auto* movement = tank->GetComponent<PlayeMovement>();
         if (movement) {
             movement->isMine = false;

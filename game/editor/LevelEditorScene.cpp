@@ -21,6 +21,7 @@
 #include "game/editor/level_editor.h"
 #include "game/scenes/BattleSprites.h"
 #include "game/scenes/UiPalette.h"
+#include "game/screens/ClickSound.h"
 
 namespace vexmoor {
 
@@ -67,6 +68,7 @@ engine::Button& Button(engine::Transform& parent, const std::string& name, const
 }  // namespace
 
 void BuildLevelEditorScene(engine::Scene& scene) {
+    ClickSound::Install(scene);
     auto& camera = scene.CreateGameObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.AddComponent<engine::Camera>().backgroundColor = kBackground;

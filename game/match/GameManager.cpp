@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tweens.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Random.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/battlefield/MapGenerator.h"
@@ -224,6 +226,7 @@ engine::Routine GameManager::StageStartRoutine() {
     UpdateTankReserve();
     UpdatePlayerLives(kLivesShown);
     co_await engine::WaitForSecondsRealtime{kStageStartWait};
+    SoundManager::Cue(&SoundManager::StageStartSound);
     if (GameObject* grid = Grid_.get()) {
         // A cleared stage's slide-out ends (parked above the view) before the next one comes in.
         engine::tween::KillTweens(*grid, true);
@@ -381,10 +384,26 @@ void GameManager::EnableToastPopup(bool show, const std::string& message) {
     Convey_Text->text = message;
 }
 
+// The music object plays while it is active; a paused match holds it where it is.
+void GameManager::PlayBackgroundMusic(bool on) {
+    GameObject* music = BackgroundMusic.get();
+    if (!music) return;
+    music->SetActive(on);
+    auto* source = music->GetComponent<engine::AudioSource>();
+    if (!source) return;
+    if (!on) {
+        source->Pause();
+        return;
+    }
+    source->UnPause();
+    if (!source->isPlaying()) source->Play();
+    if (engine::Time::timeScale == 0) source->Pause();
+}
+
 void GameManager::EnableBGMusic() {
     if (MasterTracker::instance) MasterTracker::instance->EnableMusic = true;
     PlayerProfile::Music(true);
-    SetActive(BackgroundMusic, true);
+    PlayBackgroundMusic(true);
     SetActive(MusicOnButtonRef, true);
     SetActive(MusicOffButtonRef, false);
 }
@@ -392,7 +411,7 @@ void GameManager::EnableBGMusic() {
 void GameManager::DisableBGMusic() {
     if (MasterTracker::instance) MasterTracker::instance->EnableMusic = false;
     PlayerProfile::Music(false);
-    SetActive(BackgroundMusic, false);
+    PlayBackgroundMusic(false);
     SetActive(MusicOnButtonRef, false);
     SetActive(MusicOffButtonRef, true);
 }
@@ -475,24 +494,29 @@ std::string GameManager::OverAllScore() const { return std::to_string(CurrentLev
 
 void GameManager::EnablePointCollect(float x, float y, float z, int points) {
     if (points == 0 || StateManager::level_type == LevelTypes::Tutorial) return;
-    GameObject* label = explosion_text.get();
+    const GameObject* label = explosion_text.get();
     if (!label) return;
-    // The engine clones only named templates, so the scene's one label is reused: a new number replaces
-    // the one still rising.
-    explosion_text_clone = label;
-    engine::tween::KillTweens(*label);
-    label->transform().SetPosition({x, y, z});
-    if (auto* text = label->GetComponentInChildren<engine::Text>(true)) {
+    // Each score gets its own copy of the scene's label, so numbers of kills close together all show.
+    GameObject* clone = engine::Instantiate(*label, {x, y, z}, 0);
+    if (!clone) return;
+    explosion_text_clone = clone;
+    engine::Ref<GameObject> ref(clone);
+    auto finish = [ref] {
+        if (GameObject* g = ref.get()) engine::Destroy(*g);
+    };
+    clone->SetActive(true);
+    if (auto* world = clone->GetComponentInChildren<engine::TextRenderer>(true)) {
+        world->text = std::to_string(points);
+        world->color.a = 1;
+        engine::tween::FadeTo(*world, 0, kPointFadeSeconds).OnComplete(finish);
+    } else if (auto* text = clone->GetComponentInChildren<engine::Text>(true)) {
         text->text = std::to_string(points);
-        engine::tween::KillTweens(*text);
         text->color.a = 1;
-        engine::Ref<GameObject> ref(label);
-        engine::tween::FadeTo(*text, 0, kPointFadeSeconds).OnComplete([ref] {
-            if (GameObject* g = ref.get()) g->SetActive(false);
-        });
+        engine::tween::FadeTo(*text, 0, kPointFadeSeconds).OnComplete(finish);
+    } else {
+        engine::Destroy(*clone, kPointFadeSeconds);
     }
-    label->SetActive(true);
-    engine::tween::MoveYTo(label->transform(), y + kPointRise, kPointRiseSeconds);
+    engine::tween::MoveYTo(clone->transform(), y + kPointRise, kPointRiseSeconds);
 }
 
 void GameManager::SetFlag(const engine::Ref<GameObject>& object, const char* flag, bool value) {

@@ -157,6 +157,7 @@ public:
     void EnableToastPopup(bool show, const std::string& message);
     void EnableBGMusic();
     void DisableBGMusic();
+    void PlayBackgroundMusic(bool on);
     void SetSoundEffects(bool on);
     void EnableSound();
     void DisableSound();

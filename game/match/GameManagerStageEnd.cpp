@@ -1,6 +1,7 @@
 // The end of a stage: the revive offer, saving what it earned, restart, next, pause and the way home.
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tweens.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
@@ -21,6 +22,7 @@
 #include "game/progress/PlayerProfile.h"
 #include "game/screens/LevelEnd.h"
 #include "game/screens/ReviewedPopupScript.h"
+#include "game/screens/StageCelebration.h"
 
 namespace vexmoor {
 
@@ -162,6 +164,7 @@ void GameManager::EndStage(bool cleared) {
             if (GameObject* g = gridRef.get()) g->transform().SetLocalPosition({0, kParkedHeight, 0});
         });
     }
+    StageCelebration::Cue(StageCelebration::kStageClear);
     params.TryAdd("score", std::to_string(MasterTracker::PlayerScore));
     brenlo::MessageBroker::Publish("//ingame/level_win", params);
     brenlo::MessageBroker::Publish("//ingame/level_win_" + std::to_string(played));
@@ -339,12 +342,16 @@ void GameManager::RestartButtonOnDailycompletion() {
 void GameManager::PauseGame() {
     engine::Time::timeScale = 0;
     isGameOn = false;
+    if (BackgroundMusic)
+        if (auto* music = BackgroundMusic->GetComponent<engine::AudioSource>()) music->Pause();
     SetActive(m_PauseRestartButton, !PlayerProfile::isLiveMode);
 }
 
 void GameManager::UnPauseGame() {
     engine::Time::timeScale = 1;
     isGameOn = true;
+    if (BackgroundMusic && BackgroundMusic->activeInHierarchy())
+        if (auto* music = BackgroundMusic->GetComponent<engine::AudioSource>()) music->UnPause();
 }
 
 bool GameManager::PauseMenuShowing() const {

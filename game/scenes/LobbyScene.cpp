@@ -12,6 +12,7 @@
 #include "game/coop/MyLobbyScript.h"
 #include "game/coop/NetworkView.h"
 #include "game/scenes/UiPalette.h"
+#include "game/screens/ClickSound.h"
 
 namespace vexmoor {
 
@@ -68,6 +69,7 @@ void RegisterLobbyPrefabs(engine::PrefabRegistry& prefabs) {
 }
 
 void BuildLobbyScene(engine::Scene& scene) {
+    ClickSound::Install(scene);
     auto& camera = scene.CreateGameObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.AddComponent<engine::Camera>().backgroundColor = kBackground;

@@ -14,6 +14,7 @@
 #include "game/prefabs/ServicePrefabs.h"
 #include "game/scenes/MenuSceneParts.h"
 #include "game/screens/BackKey.h"
+#include "game/screens/ClickSound.h"
 #include "game/screens/LoadingScreen.h"
 
 namespace vexmoor {
@@ -31,6 +32,7 @@ Placement Anchored(engine::Vector2 anchor, engine::Vector2 position, engine::Vec
 engine::GameObject& CommonObjects(engine::Scene& scene, engine::GameObject*& music) {
     // Start-up objects: the game-wide tracker (kept across loads, one per process) and the maker of the
     // long-lived service object.
+    ClickSound::Install(scene);
     scene.CreateGameObject("MasterTracker").AddComponent<MasterTracker>();
     scene.CreateGameObject("GameInitializer").AddComponent<GameInitializer>().m_GameManager =
         kGameManagerPrefab;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -16,6 +17,7 @@
 #include "game/match/StateManager.h"
 #include "game/powerups/PowerupButton.h"
 #include "game/powerups/PowerupSelection.h"
+#include "game/progress/PlayerProfile.h"
 #include "game/scenes/BattleSprites.h"
 #include "game/scenes/UiPalette.h"
 #include "game/screens/BackKey.h"
@@ -23,6 +25,7 @@
 #include "game/screens/PauseKey.h"
 #include "game/screens/ReviewedPopupScript.h"
 #include "game/screens/ScoreCalculation.h"
+#include "game/screens/StageCelebration.h"
 
 namespace vexmoor {
 
@@ -39,6 +42,9 @@ constexpr engine::Color kOnButton = palette::kNight;  // text on the yellow butt
 constexpr Vector2 kButton{360, 110};
 constexpr Vector2 kSmallButton{240, 110};
 constexpr int kTitleFont = 72, kFont = 44, kSmallFont = 34;
+constexpr Vector2 kSwitch{110, 110};
+constexpr Vector2 kBanner{1024, 256};             // the banner picture at 8 canvas units a pixel
+constexpr float kSwitchX = 340, kSwitchY = -150;  // either side of the pause menu's middle button
 
 Placement At(Vector2 position, Vector2 size) { return Placement::At(position, size); }
 
@@ -78,6 +84,28 @@ void BuildPauseMenu(engine::Transform& overlay, GameManager& match, LevelEnd& en
     match.m_PauseRestartButton = restart.gameObject();
     Button(menu.transform(), "PauseHomeButton", "HOME", {0, -280},
            [] { WithMatch([](GameManager& m) { m.ReturnToMenu(); }); });
+    // The sound and music switches beside the buttons: the shown one of each pair tells the setting,
+    // and tapping it turns the setting over (the same profile settings as the main menu's).
+    auto toggle = [&](const char* name, const char* sprite, float x, void (GameManager::*turn)()) {
+        auto& b = engine::ui::CreateButton(menu.transform(), name, "", At({x, kSwitchY}, kSwitch));
+        if (auto* image = b.GetComponent<engine::Image>())
+            image->SetSprite(engine::Resources::LoadSprite(sprite));
+        b.onClick.AddListener([turn] { WithMatch([turn](GameManager& m) { (m.*turn)(); }); });
+        return engine::Ref<GameObject>(&b.gameObject());
+    };
+    match.SoundOnButtonRef =
+        toggle("SoundOnButtonRef", "sprites/ui/sound", -kSwitchX, &GameManager::DisableSound);
+    match.SoundOffButtonRef =
+        toggle("SoundOffButtonRef", "sprites/ui/sound_off", -kSwitchX, &GameManager::EnableSound);
+    match.MusicOnButtonRef =
+        toggle("MusicOnButtonRef", "sprites/ui/music", kSwitchX, &GameManager::DisableBGMusic);
+    match.MusicOffButtonRef =
+        toggle("MusicOffButtonRef", "sprites/ui/music_off", kSwitchX, &GameManager::EnableBGMusic);
+    const bool sound = PlayerProfile::SoundFX(), music = PlayerProfile::Music();
+    match.SoundOnButtonRef->SetActive(sound);
+    match.SoundOffButtonRef->SetActive(!sound);
+    match.MusicOnButtonRef->SetActive(music);
+    match.MusicOffButtonRef->SetActive(!music);
     menu.gameObject().SetActive(false);
     end.PauseMenuRef = menu.gameObject();
 }
@@ -95,8 +123,8 @@ void BuildScoreRows(engine::Transform& card, LevelEnd& end) {
         score.TankImage->SetSprite(BattleSprite(sprite));
         score.DestroyedText =
             &Label(row.transform(), "DestroyedText", "x 0", {-170, 0}, {200, 60}, kSmallFont);
-        score.ArrowImage =
-            &engine::ui::CreateImage(row.transform(), "ArrowImage", At({0, 0}, {60, 20}), kLabel);
+        score.ArrowImage = &engine::ui::CreateImage(row.transform(), "ArrowImage", At({0, 0}, {72, 36}));
+        score.ArrowImage->SetSprite(BattleSprite("ui/score_arrow"));
         score.ScoreText =
             &Label(row.transform(), "ScoreText", ScoreCalculation::kZero, {220, 0}, {260, 60}, kSmallFont);
         end.EnemyTankScore.emplace_back(&score);
@@ -186,7 +214,9 @@ void BuildRevivePopup(engine::Transform& hud, GameManager& match) {
     popup.ReviveBG = bg.gameObject();
     popup.HeaderText = &Label(b, "HeaderText", "Tank Destroyed", {0, 260}, {800, 90}, kTitleFont);
     popup.Timer = &Label(b, "Timer", "10", {0, 140}, {300, 110}, kTitleFont);
-    auto& bar = engine::ui::CreateImage(b, "sliderBar", At({0, 60}, {700, 24}), kLabel);
+    engine::ui::CreateImage(b, "sliderTrack", At({0, 60}, {700, 32})).SetSprite(BattleSprite("ui/bar_track"));
+    auto& bar = engine::ui::CreateImage(b, "sliderBar", At({0, 60}, {700, 32}));
+    bar.SetSprite(BattleSprite("ui/bar_fill"));
     bar.filled = true;
     bar.fillAmount = 0;
     popup.sliderBar = &bar;
@@ -264,6 +294,20 @@ void BuildCheckpointShop(engine::Transform& hud, GameManager& match) {
     match.CheckpointPowerupPopup = popup.gameObject();
 }
 
+// The cleared stage's banner over the upper field, under the stage-end screens.
+void BuildCelebration(engine::Scene& scene, engine::Transform& hud) {
+    auto& banner = engine::ui::CreateImage(hud, "StageClearBanner", At({0, 180}, kBanner));
+    banner.SetSprite(BattleSprite("ui/banner"));
+    banner.raycastTarget = false;
+    auto& line = Label(banner.transform(), "StageClearText", StageCelebration::kStageClear, {0, 12},
+                       {kBanner.x - 200, 110}, kTitleFont);
+    line.raycastTarget = false;
+    auto& celebration = scene.CreateGameObject("StageCelebration").AddComponent<StageCelebration>();
+    celebration.Banner = banner.gameObject();
+    celebration.BannerText = &line;
+    banner.gameObject().SetActive(false);
+}
+
 }  // namespace
 
 void BuildStageEndScreens(engine::Scene& scene, engine::Transform& hud, GameManager& match) {
@@ -287,6 +331,7 @@ void BuildStageEndScreens(engine::Scene& scene, engine::Transform& hud, GameMana
 
     BuildRevivePopup(hud, match);
     BuildCheckpointShop(hud, match);
+    BuildCelebration(scene, hud);
 }
 
 }  // namespace vexmoor

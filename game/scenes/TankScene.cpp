@@ -5,6 +5,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -13,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/render/Tilemap.h"
 #include "engine/render/TilemapRenderer.h"
 #include "engine/ui/Button.h"
@@ -41,6 +44,7 @@
 #include "game/scenes/StageEndScreens.h"
 #include "game/scenes/TouchControls.h"
 #include "game/scenes/UiPalette.h"
+#include "game/screens/ClickSound.h"
 #include "game/screens/LevelEnd.h"
 #include "game/screens/LoadNextLevel.h"
 #include "game/screens/SoundManager.h"
@@ -53,6 +57,13 @@ using engine::ui::Placement;
 
 namespace {
 
+constexpr const char* kBattleMusic = "sounds/music/battle";
+// The floating points: bold, a little over a cell tall, over the grass.
+constexpr const char* kPointsFont = "fonts/NotoSans-Bold.ttf";
+constexpr float kPointsSize = 1.2f;
+constexpr int kPointsPixels = 48;
+constexpr engine::Color kPointsColour = engine::Color::FromRGBA(0xfff1a6ff);  // pale gold
+constexpr int kPointsOrder = 10;
 constexpr engine::Color kBackground = palette::kBattleNight;
 constexpr engine::Color kHudText = palette::kWhite;
 constexpr engine::Color kToastColour = palette::kLightShade;
@@ -111,6 +122,21 @@ Placement Anchored(Vector2 anchor, Vector2 position, Vector2 size) {
     return p;
 }
 
+// The floating points' template: kept hidden; every score shows a copy of it where it was made.
+GameObject& PointsLabel(engine::Scene& scene) {
+    GameObject& label = scene.CreateGameObject("explosion_text");
+    auto& text = label.AddComponent<engine::TextRenderer>();
+    text.text = "0";
+    text.font = kPointsFont;
+    text.characterSize = kPointsSize;
+    text.fontPixels = kPointsPixels;
+    text.color = kPointsColour;
+    text.sortingLayerName = "Cover";
+    text.sortingOrder = kPointsOrder;
+    label.SetActive(false);
+    return label;
+}
+
 }  // namespace
 
 void BuildTankScene(engine::Scene& scene) {
@@ -129,7 +155,15 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     cam.backgroundColor = kBackground;
     cam.orthographicSize = kViewHalfHeight;
     camera.AddComponent<CameraShake>();
+    ClickSound::Install(scene);
     SoundManager::Create(scene);
+    // The battle's music; the match switches it with the music setting and pauses it with the game.
+    auto& music = scene.CreateGameObject("BackgroundMusic");
+    auto& musicSource = music.AddComponent<engine::AudioSource>();
+    musicSource.clip = engine::Resources::LoadAudioClip(kBattleMusic);
+    musicSource.loop = true;
+    musicSource.playOnAwake = false;
+    musicSource.bus = engine::AudioMixer::Bus::Music;
 
     // The battlefield root slides in from above at every stage start.
     GameObject& grid = scene.CreateGameObject("Grid_");
@@ -344,6 +378,8 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     manager.CheckpointNumberPopup = checkpointNumber;
     manager.CheckpointNumberText = &checkpointText;
     manager.PowerupRef = pickup;
+    manager.BackgroundMusic = music;
+    manager.explosion_text = PointsLabel(scene);
     BuildStageEndScreens(scene, hud, manager);
 
     // Co-op: one panel per player (this device's first), in place of the single-player panel.
@@ -380,7 +416,8 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     });
     lost.gameObject().SetActive(false);
     manager.m_DisconnectedPopup = lost.gameObject();
-    manager.Text_Ping = &HudText(hud, "Text_Ping", "", Anchored({1, 1}, {-160, -420}, {280, 110}), 28);
+    // Under the pause button, clear of it and of the fire button.
+    manager.Text_Ping = &HudText(hud, "Text_Ping", "", Anchored({1, 1}, {-160, -545}, {280, 90}), 28);
     scene.CreateGameObject("CoopMatch").AddComponent<CoopMatch>();
 
     auto& begin = scene.CreateGameObject("BeginGame").AddComponent<BeginGame>();

@@ -323,10 +323,10 @@ engine::Routine LevelEnd::ScoreCard(bool won) {
         row->Calculate(false, 0);
         co_await engine::WaitForSecondsRealtime{kRowWait};
         if (!rowRef) continue;
+        const long before = MasterTracker::PlayerScore;
         MasterTracker::PlayerScore += rowRef->Score;
         if (engine::Text* total = ScoreGameCompleted.get())
-            engine::tween::TextTo(*total, std::to_string(MasterTracker::PlayerScore), kRowScoreSeconds,
-                                  engine::tween::ScrambleMode::All)
+            engine::tween::CountTo(*total, before, MasterTracker::PlayerScore, kRowScoreSeconds)
                 .SetEase(engine::Ease::Linear);
         co_await engine::WaitForSecondsRealtime{kAfterRowWait};
     }

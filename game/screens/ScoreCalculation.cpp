@@ -69,13 +69,9 @@ bool ScoreCalculation::Calculate(bool isLive, int PlayerID) {
     engine::tween::ShakeScale(transform(), kShakeSeconds, 1, 10, 90, true)
         .OnComplete([destroyed, score, count, points] {
             if (engine::Text* d = destroyed.get())
-                engine::tween::TextTo(*d, "x " + std::to_string(count), kCountSeconds,
-                                      engine::tween::ScrambleMode::All)
-                    .SetEase(engine::Ease::Linear);
+                engine::tween::CountTo(*d, 0, count, kCountSeconds, "x ").SetEase(engine::Ease::Linear);
             if (engine::Text* s = score.get())
-                engine::tween::TextTo(*s, std::to_string(points), kCountSeconds,
-                                      engine::tween::ScrambleMode::All)
-                    .SetEase(engine::Ease::Linear);
+                engine::tween::CountTo(*s, 0, points, kCountSeconds).SetEase(engine::Ease::Linear);
         });
     return true;
 }

@@ -25,6 +25,7 @@
 #include "game/progress/PlayerProfile.h"
 #include "game/screens/LevelEnd.h"
 #include "game/screens/LoadNextLevel.h"
+#include "game/screens/StageCelebration.h"
 
 namespace vexmoor {
 
@@ -223,6 +224,7 @@ void DummyLevel::EnemyKilled() {
     if (killed == 1) StartCoroutine(Step5());
     if (killed >= kKillsToOpenTheGate) {
         EnableToastPopup(true, kStageClearedText);
+        StageCelebration::Cue(StageCelebration::kTutorialDone);
         OpenGate(true);
     }
 }

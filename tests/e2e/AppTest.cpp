@@ -257,6 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{{"--screenshot", "a.png"}, 2, "", "--screenshot needs --frames N"},
                       FlagCase{{"--script", "/nonexistent/script.json"}, 2, "", "cannot read the script"},
                       FlagCase{{"--frames", "5"}, 0, "", ""},
+                      FlagCase{{"--size", "500"}, 2, "", "--size takes WIDTHxHEIGHT"},
+                      FlagCase{{"--size", "500x10"}, 2, "", "--size needs a whole number of at least 64"},
+                      FlagCase{{"--size=500x700", "--frames", "2"}, 0, "", ""},
                       FlagCase{{"--frames=5", "--seed=9"}, 0, "", ""}));
 
 // The window (on SDL's display-less driver) and headless --realtime both follow the wall clock, capped at

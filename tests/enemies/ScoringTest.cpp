@@ -9,6 +9,7 @@
 #include "engine/core/Objects.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "game/combat/Health.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/enemies/AIController.h"
@@ -125,6 +126,22 @@ TEST_F(Scoring, TheCoinMultiplierDoublesCoinsAndTheFloatingNumberShowsThem) {
     engine::GameObject& grunt = Enemy("GruntTank");
     EXPECT_EQ(EnemyScore::Book(*grunt.GetComponent<Health>()), 100);
     EXPECT_EQ(PlayerProfile::PlayerCoins(), coins + 500);
+}
+
+// The kill's coins rise as a number from where the tank fell, on a copy of the scene's points label.
+TEST_F(Scoring, AKillShowsItsPointsWhereTheTankFell) {
+    engine::GameObject& grunt = Enemy("GruntTank");
+    const engine::Vector3 at = grunt.transform().position();
+    Kill(grunt);
+    std::vector<engine::TextRenderer*> shown;
+    for (engine::TextRenderer* t : engine::FindObjectsOfType<engine::TextRenderer>())
+        if (&t->gameObject() != f.match().explosion_text.get()) shown.push_back(t);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_GT(std::stoi(shown[0]->text), 0);
+    const engine::Vector3 label = shown[0]->transform().position();
+    EXPECT_NEAR(label.x, at.x, 1.0f);  // shifted left by half the tank's picture
+    EXPECT_GE(label.y, at.y);
+    EXPECT_LE(label.y, at.y + GameManager::kPointRise + 1e-3f);
 }
 
 TEST_F(Scoring, GrenadeVictimsAndKillsInsideTheGrenadeWindowBookNothing) {

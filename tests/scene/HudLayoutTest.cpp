@@ -14,6 +14,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/match/GameManager.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/TankScene.h"
@@ -91,6 +93,17 @@ TEST_P(HudLayout, TouchTargetsAreLargeAndTheFieldStaysClear) {
                         r.y + r.height <= screen.height)
                 << name << " leaves the screen";
         }
+        // The co-op ping line ("Region / Ping") shows beside the pause button, never on it.
+        GameManager* match = GameManager::instance.get();
+        ASSERT_TRUE(match && match->Text_Ping);
+        match->Text_Ping->gameObject().SetActive(true);
+        dynamic_cast<engine::RectTransform&>(match->Text_Ping->transform()).SyncLayout();
+        engine::GameObject* pause = engine::Find("PauseButton");
+        ASSERT_NE(pause, nullptr);
+        const Rect ping = ScreenRectOf(match->Text_Ping->gameObject()), button = ScreenRectOf(*pause);
+        EXPECT_FALSE(Overlap(ping, button))
+            << ping.x << "," << ping.y << " " << ping.width << "x" << ping.height << " vs " << button.x << ","
+            << button.y << " " << button.width << "x" << button.height;
     }
 }
 

@@ -12,7 +12,10 @@ namespace engine {
 HeadlessPlatform::HeadlessPlatform(Vector2Int size) : HeadlessPlatform(Pacing::Simulated, size) {}
 
 HeadlessPlatform::HeadlessPlatform(Pacing pacing, Vector2Int size)
-    : renderer_(CreateOffscreenRenderer(size)), mixer_(CreateSilentMixer()) {
+    : HeadlessPlatform(pacing, size, CreateSilentMixer()) {}
+
+HeadlessPlatform::HeadlessPlatform(Pacing pacing, Vector2Int size, std::unique_ptr<AudioMixer> mixer)
+    : renderer_(CreateOffscreenRenderer(size)), mixer_(mixer ? std::move(mixer) : CreateSilentMixer()) {
     if (pacing == Pacing::WallClock) pacer_ = std::make_unique<FramePacer>();
 }
 

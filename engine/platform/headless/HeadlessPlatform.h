@@ -18,6 +18,8 @@ public:
 
     explicit HeadlessPlatform(Vector2Int size = kDefaultSize);
     explicit HeadlessPlatform(Pacing pacing, Vector2Int size = kDefaultSize);
+    // With another mixer in place of the silent one (the SDL mixer, to hear or capture a headless run).
+    HeadlessPlatform(Pacing pacing, Vector2Int size, std::unique_ptr<AudioMixer> mixer);
     ~HeadlessPlatform() override;
 
     std::string_view name() const override { return "Headless"; }

@@ -88,6 +88,16 @@ void SilentMixer::PauseAll(bool paused) {
     allPaused_ = paused;
 }
 
+void SilentMixer::SetBusGain(Bus bus, float gain) {
+    busGains_[static_cast<std::size_t>(bus)] = std::clamp(gain, 0.0f, 1.0f);
+}
+
+float SilentMixer::loudnessOf(int voice) const {
+    const Voice* v = Find(voice);
+    if (!v || muted_ || !Sounding(*v)) return 0.0f;
+    return v->volume * busGain(v->bus);
+}
+
 float SilentMixer::volumeOf(int voice) const {
     const Voice* v = Find(voice);
     return v ? v->volume : 0.0f;

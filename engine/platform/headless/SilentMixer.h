@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,12 +42,16 @@ public:
     bool IsPlaying(int voice) const override;
     void SetMasterMute(bool muted) override { muted_ = muted; }
     bool masterMute() const override { return muted_; }
+    void SetBusGain(Bus bus, float gain) override;
+    float busGain(Bus bus) const override { return busGains_[static_cast<std::size_t>(bus)]; }
     void PauseAll(bool paused) override;
 
     const std::vector<PlayRecord>& plays() const { return plays_; }
     const std::vector<StopRecord>& stops() const { return stops_; }
     float volumeOf(int voice) const;  // the voice's current volume; 0 for an unknown voice
-    bool isPaused(int voice) const;   // paused one by one, or with everything
+    // What the voice would sound at: its volume times its bus's gain, 0 while muted or not sounding.
+    float loudnessOf(int voice) const;
+    bool isPaused(int voice) const;  // paused one by one, or with everything
     bool allPaused() const { return allPaused_; }
     void ClearRecords();
 
@@ -76,6 +81,7 @@ private:
     int musicVoice_ = 0;
     bool muted_ = false;
     bool allPaused_ = false;
+    std::array<float, kBusCount> busGains_{1.0f, 1.0f, 1.0f};
 };
 
 std::unique_ptr<AudioMixer> CreateSilentMixer();

@@ -21,7 +21,20 @@ constexpr int kMusicChannel = 0;
 constexpr int kChannelBits = 6;  // voice = generation << kChannelBits | channel
 constexpr int kChannelMask = (1 << kChannelBits) - 1;
 constexpr int kMaxGeneration = (1 << 24) - 1;  // keeps voices positive ints
+// SDL_mixer sums channels with clamping before the limiter sees them; this much headroom keeps a
+// crowded battle from reaching the clamp, and the limiter catches what is left.
+constexpr float kHeadroom = 0.5f;
 static_assert(kChannels <= (1 << kChannelBits));
+
+void LimitOutput(void* limiter, Uint8* stream, int bytes) {
+    int channels = kOutputChannels;
+    int frequency = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS || channels <= 0) return;
+    const auto frames =
+        static_cast<std::size_t>(bytes) / (sizeof(std::int16_t) * static_cast<std::size_t>(channels));
+    static_cast<Limiter*>(limiter)->Process(reinterpret_cast<std::int16_t*>(stream), frames, channels);
+}
 
 class SdlClip final : public AudioClipData {
 public:
@@ -69,6 +82,15 @@ SdlMixer::SdlMixer() : deviceOpen_(std::make_shared<bool>(false)) {
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
         Log::Warning("[Audio] no OGG decoder ({}); only WAV clips will play", Mix_GetError());
     *deviceOpen_ = true;
+    int frequency = kFrequency, outputChannels = kOutputChannels;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &outputChannels);
+    if (format == AUDIO_S16SYS) {
+        limiter_ = std::make_unique<Limiter>(frequency);
+        Mix_SetPostMix(LimitOutput, limiter_.get());
+    } else {
+        Log::Warning("[Audio] the device's sample format is not 16-bit; the output is not limited");
+    }
     channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)));
     Mix_ReserveChannels(1);  // SDL_mixer itself never hands out the music channel
 }
@@ -76,6 +98,7 @@ SdlMixer::SdlMixer() : deviceOpen_(std::make_shared<bool>(false)) {
 SdlMixer::~SdlMixer() {
     if (fallback_) return;
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     *deviceOpen_ = false;
     Mix_Quit();
@@ -114,6 +137,7 @@ int SdlMixer::Play(const std::shared_ptr<AudioClipData>& clip, float volume, boo
     ch.generation = ch.generation % kMaxGeneration + 1;
     ch.volume = std::clamp(volume, 0.0f, 1.0f);
     ch.pausedByCaller = false;
+    ch.bus = bus;
     ApplyVolume(channel);
     if (Mix_PlayChannel(channel, sdlClip->chunk(), loop ? -1 : 0) < 0) {
         Log::Error("[Audio] cannot play '{}': {}", clip->path(), Mix_GetError());
@@ -132,7 +156,8 @@ int SdlMixer::ChannelOf(int voice) const {
 }
 
 void SdlMixer::ApplyVolume(int channel) {
-    float volume = muted_ ? 0.0f : channels_[static_cast<std::size_t>(channel)].volume;
+    const Channel& ch = channels_[static_cast<std::size_t>(channel)];
+    float volume = muted_ ? 0.0f : ch.volume * busGain(ch.bus) * kHeadroom;
     Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
 }
 
@@ -175,6 +200,17 @@ void SdlMixer::SetMasterMute(bool muted) {
     muted_ = muted;
     for (int c = 0; c < static_cast<int>(channels_.size()); ++c)
         ApplyVolume(c);
+}
+
+void SdlMixer::SetBusGain(Bus bus, float gain) {
+    if (fallback_) return fallback_->SetBusGain(bus, gain);
+    busGains_[static_cast<std::size_t>(bus)] = std::clamp(gain, 0.0f, 1.0f);
+    for (int c = 0; c < static_cast<int>(channels_.size()); ++c)
+        if (channels_[static_cast<std::size_t>(c)].bus == bus) ApplyVolume(c);
+}
+
+float SdlMixer::busGain(Bus bus) const {
+    return fallback_ ? fallback_->busGain(bus) : busGains_[static_cast<std::size_t>(bus)];
 }
 
 bool SdlMixer::masterMute() const { return fallback_ ? fallback_->masterMute() : muted_; }

@@ -1,14 +1,18 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/Limiter.h"
 
 namespace engine {
 
 // The mixer over SDL_mixer: 44.1 kHz stereo, every clip decoded whole into memory and played on a channel.
 // Channel 0 is kept for the music bus; effects take the first free one of the rest. A voice is its channel
 // plus the channel's generation, so a voice that has ended never touches the sound that reused its channel.
+// A channel's volume is the voice's volume times its bus's gain and the mix's headroom; the summed output
+// goes through the master limiter, so a loud moment is turned down rather than clipped.
 // When no audio device opens, it says so once and carries on as the silent mixer.
 class SdlMixer final : public AudioMixer {
 public:
@@ -29,6 +33,8 @@ public:
     bool IsPlaying(int voice) const override;
     void SetMasterMute(bool muted) override;
     bool masterMute() const override;
+    void SetBusGain(Bus bus, float gain) override;
+    float busGain(Bus bus) const override;
     void PauseAll(bool paused) override;
 
 private:
@@ -36,6 +42,7 @@ private:
         int generation = 0;
         float volume = 1.0f;
         bool pausedByCaller = false;  // stays paused when the app comes back
+        Bus bus = Bus::Effects;
     };
     int ChannelOf(int voice) const;  // -1 unless the voice is the channel's current sound
     void ApplyVolume(int channel);
@@ -45,6 +52,8 @@ private:
     std::vector<Channel> channels_;
     bool muted_ = false;
     bool allPaused_ = false;
+    std::array<float, kBusCount> busGains_{1.0f, 1.0f, 1.0f};
+    std::unique_ptr<Limiter> limiter_;  // touched only by the audio thread once installed
 };
 
 std::unique_ptr<AudioMixer> CreateSdlMixer();
