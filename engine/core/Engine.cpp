@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
@@ -74,6 +75,7 @@ void Engine::ResetProcessState() {
     Application::focused_ = true;
     Application::quitRequested_ = false;
     Physics2D::queriesHitTriggers = true;
+    LayerMask::ResetNames();
     Canvas::SetScreenSize({});
 }
 

@@ -43,9 +43,9 @@ public:
 
     static Engine& current();
     static bool hasCurrent() { return current_ != nullptr; }
-    // Puts the engine's process-wide facades (time, clock, input, application state, UI screen size) back to
-    // how a new process finds them. For tools and tests that run several games in one process; only
-    // between engines.
+    // Puts the engine's process-wide facades (time, clock, input, application state, layer names, UI screen
+    // size) back to how a new process finds them. For tools and tests that run several games in one process;
+    // only between engines.
     static void ResetProcessState();
 
     Platform& platform() { return *platform_; }

@@ -33,6 +33,8 @@ std::string LayerMask::LayerToName(int layer) {
     return Valid(layer) ? Names()[static_cast<std::size_t>(layer)] : "";
 }
 
+void LayerMask::ResetNames() { Names() = {"Default"}; }
+
 int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     unsigned mask = 0;
     for (std::string_view name : names)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsProbe.h"
+#include "engine/core/Engine.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
 #include "support/DataFixture.h"
@@ -78,4 +79,10 @@ TEST(PhysicsLayers, NamesMapToLayersAndMasks) {
     EXPECT_EQ(LayerMask::LayerToName(32), "");
     EXPECT_EQ(LayerMask::GetMask("Shell", "Tank"), (1 << 12) | (1 << 15));
     EXPECT_EQ(LayerMask::GetMask("Shell", "Unknown"), 1 << 12);
+
+    // The game names these layers otherwise ("Water", "PlayerMissile"): the next run must not find ours.
+    Engine::ResetProcessState();
+    EXPECT_EQ(LayerMask::NameToLayer("Shell"), -1);
+    EXPECT_EQ(LayerMask::LayerToName(15), "");
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
 }
