@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,6 +10,15 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+
+// The drawing area of a target: the whole of it, or a centred full-width band when the target is narrower
+// than the minimum aspect (a portrait window), with bars above and below. A minimum of 0 takes the whole.
+inline RectInt LetterboxBand(Vector2Int full, float minAspect) {
+    if (minAspect <= 0 || full.y <= 0 || static_cast<float>(full.x) >= minAspect * static_cast<float>(full.y))
+        return {0, 0, full.x, full.y};
+    const int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(full.x) / minAspect)));
+    return {0, (full.y - height) / 2, full.x, height};
+}
 
 // A picture in the renderer's memory. Owned through shared_ptr by the sprites that use it.
 class Texture {

@@ -130,14 +130,7 @@ public:
 private:
     static constexpr std::uint32_t kMaxSide = 1 << 14;  // larger than any picture the game ships
 
-    RectInt View() const {
-        if (minAspect_ <= 0 || size_.y <= 0 ||
-            static_cast<float>(size_.x) >= minAspect_ * static_cast<float>(size_.y))
-            return {0, 0, size_.x, size_.y};
-        const int height =
-            std::max(1, static_cast<int>(std::lround(static_cast<float>(size_.x) / minAspect_)));
-        return {0, (size_.y - height) / 2, size_.x, height};
-    }
+    RectInt View() const { return LetterboxBand(size_, minAspect_); }
 
     Vector2Int size_;
     float minAspect_ = 0;

@@ -391,17 +391,8 @@ private:
         SDL_GetRendererOutputSize(device_->renderer, &w, &h);
         return {w, h};
     }
-    // The drawing area: the whole target, or a centred full-width band when the target is narrower than
-    // the minimum aspect (a portrait window), with bars above and below.
-    RectInt View() const {
-        const Vector2Int full = FullSize();
-        if (minAspect_ <= 0 || full.y <= 0 ||
-            static_cast<float>(full.x) >= minAspect_ * static_cast<float>(full.y))
-            return {0, 0, full.x, full.y};
-        const int height =
-            std::max(1, static_cast<int>(std::lround(static_cast<float>(full.x) / minAspect_)));
-        return {0, (full.y - height) / 2, full.x, height};
-    }
+    // The drawing area: the whole target or, in a portrait window, a band (see LetterboxBand).
+    RectInt View() const { return LetterboxBand(FullSize(), minAspect_); }
 
     // On the software target a scaled, tinted blit goes through SDL's slowest generic path, several times the
     // cost of a plain blended copy. A draw asked for again (the same tile at the same size, a text in the
