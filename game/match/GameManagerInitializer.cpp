@@ -24,10 +24,11 @@ void GameManagerInitializer::Start() {
     push.EndInit();
 }
 
+// The object lives as long as the game, so this is the game closing: a normal end, not worth a line unless
+// a co-op room has to be left on the way out.
 void GameManagerInitializer::OnDestroy() {
-    engine::Log::Error(" [ ] OnDestroy ");
     if (!IsInRoom || !IsInRoom()) return;
-    engine::Log::Error(" [ ] OnDestroy : LeaveRoom ");
+    engine::Log::Info("leaving the co-op room as the game closes");
     if (LeaveRoomAndDisconnect) LeaveRoomAndDisconnect();
 }
 

@@ -64,13 +64,13 @@ protected:
     }
     void SetUp() override {
         engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
-        engine::Log::SetSink([this](engine::LogLevel, std::string_view line) {
+        previous_ = engine::Log::SetSink([this](engine::LogLevel, std::string_view line) {
             std::lock_guard guard(logLock_);
             logLines_.emplace_back(line);
         });
     }
     void TearDown() override {
-        engine::Log::SetSink({});
+        engine::Log::SetSink(std::move(previous_));
         engine::Log::SetMinimumLevel(engine::LogLevel::Info);
         for (const auto& line : logLines_) {
             EXPECT_EQ(line.find(kTestAmplitudeKey), std::string::npos) << line;
@@ -81,6 +81,7 @@ protected:
     AnalyticsFixture fixture_;
     std::mutex logLock_;
     std::vector<std::string> logLines_;
+    engine::Log::Sink previous_;
 };
 
 }  // namespace

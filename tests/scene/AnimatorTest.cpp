@@ -59,12 +59,13 @@ public:
 // Captures warnings and errors for the test's lifetime.
 struct LogCapture {
     std::vector<std::string> lines;
+    Log::Sink previous;
     LogCapture() {
-        Log::SetSink([this](LogLevel level, std::string_view line) {
+        previous = Log::SetSink([this](LogLevel level, std::string_view line) {
             if (level >= LogLevel::Warning) lines.emplace_back(line);
         });
     }
-    ~LogCapture() { Log::SetSink({}); }
+    ~LogCapture() { Log::SetSink(std::move(previous)); }
     int Count(std::string_view part) const {
         int n = 0;
         for (const auto& l : lines)

@@ -128,11 +128,20 @@ protected:
             ::setenv("SDL_AUDIODRIVER", saved_->c_str(), 1);
         else
             ::unsetenv("SDL_AUDIODRIVER");
-        Log::SetSink({});
+        if (capturing_) Log::SetSink(std::move(previous_));
+    }
+    // Every log line from here to the end of the test goes to `lines`.
+    void Capture(std::vector<std::string>& lines) {
+        Log::Sink previous =
+            Log::SetSink([&lines](LogLevel, std::string_view line) { lines.emplace_back(line); });
+        if (!capturing_) previous_ = std::move(previous);
+        capturing_ = true;
     }
 
 private:
     std::optional<std::string> saved_;
+    Log::Sink previous_;
+    bool capturing_ = false;
 };
 
 TEST_F(SdlMixerTest, VoicesAreChannelsWithGenerations) {
@@ -166,7 +175,7 @@ TEST_F(SdlMixerTest, VoicesAreChannelsWithGenerations) {
     EXPECT_FALSE(mixer.IsPlaying(music));
     EXPECT_TRUE(mixer.IsPlaying(nextMusic));
     std::vector<std::string> errors;
-    Log::SetSink([&](LogLevel, std::string_view line) { errors.emplace_back(line); });
+    Capture(errors);
     EXPECT_EQ(mixer.LoadClip("bad.wav", {'R', 'I', 'F', 'F'}), nullptr);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("'bad.wav'"), std::string::npos) << errors[0];
@@ -175,7 +184,7 @@ TEST_F(SdlMixerTest, VoicesAreChannelsWithGenerations) {
 
 TEST_F(SdlMixerTest, WithoutADeviceItSaysSoOnceAndActsSilent) {
     std::vector<std::string> errors;
-    Log::SetSink([&](LogLevel, std::string_view line) { errors.emplace_back(line); });
+    Capture(errors);
     UseDriver("no-such-driver");
     SdlMixer mixer;
     EXPECT_FALSE(mixer.hasDevice());
@@ -197,7 +206,7 @@ TEST_F(SdlMixerTest, AMissingSoundCardIsOneLineOfOursAndNoneOfTheLibrarys) {
     ::setenv("ALSA_CARD", "vexmoor-no-such-card", 1);
     UseDriver("alsa");
     std::vector<std::string> lines;
-    Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    Capture(lines);
     testing::internal::CaptureStderr();
     bool device = false;
     {

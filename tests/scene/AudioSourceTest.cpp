@@ -22,9 +22,9 @@ namespace {
 class AudioSourceTest : public ::testing::Test {
 protected:
     AudioSourceTest() {
-        Log::SetSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
+        previous_ = Log::SetSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
     }
-    ~AudioSourceTest() override { Log::SetSink({}); }
+    ~AudioSourceTest() override { Log::SetSink(std::move(previous_)); }
 
     std::shared_ptr<const AudioClip> Clip(const std::string& path, double seconds) {
         auto clip = std::make_shared<AudioClip>();
@@ -45,6 +45,7 @@ protected:
     }
 
     std::vector<std::string> log;
+    Log::Sink previous_;
     TestEngine t;
     SilentMixer& mixer = dynamic_cast<SilentMixer&>(t.engine().platform().mixer());
     std::shared_ptr<const AudioClip> shot = Clip("Sounds/shot", 0.5);

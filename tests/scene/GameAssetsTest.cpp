@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         dataDir_ = std::filesystem::temp_directory_path() / ("vexmoor-assets-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir_);
-        engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
+        previous_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
             if (level == engine::LogLevel::Error) errors_.emplace_back(line);
         });
         engine::EngineSettings settings;
@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        engine::Log::SetSink({});
+        engine::Log::SetSink(std::move(previous_));
         for (const char* command : {"profile", "state", "rooms"})
             engine::ScriptRunner::RemoveCommand(command);
         vexmoor::MenuScript::SendToTutorial = {};  // the registry's for the whole process
@@ -57,6 +57,7 @@ protected:
     std::filesystem::path dataDir_;
     std::unique_ptr<engine::Engine> engine_;
     std::vector<std::string> errors_;
+    engine::Log::Sink previous_;
 };
 
 TEST_F(GameAssets, EverySceneAndPrefabLoadsWithoutAnError) {

@@ -128,7 +128,7 @@ TEST_F(GameStateTest, TheServiceObjectLeavesACoopRoomWhenItGoes) {
     engine::Destroy(engine::Find("GameManager"));
     engine_->Frame();
     EXPECT_TRUE(left);
-    EXPECT_TRUE(log.HasError({" [ ] OnDestroy : LeaveRoom "}));
+    EXPECT_TRUE(log.errors().empty()) << "closing the game is no error: " << log.AllErrors();
 }
 
 TEST_F(GameStateTest, GetLevelNumberKeepsALevelChosenInLevelSelection) {

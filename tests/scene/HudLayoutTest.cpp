@@ -15,6 +15,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/battlefield/MapGenerator.h"
 #include "game/match/GameManager.h"
 #include "game/prefabs/TankPrefabs.h"
 #include "game/progress/PlayerProfile.h"
@@ -29,6 +30,8 @@ using engine::Vector2;
 namespace {
 
 constexpr float kMinTouchDp = 48;
+// The shipped stages: the battle laid out is stage 1 as the game ships it.
+constexpr const char* kResources = VEXMOOR_SOURCE_DIR "/resources";
 
 struct Screen {
     const char* name;
@@ -52,18 +55,19 @@ class HudLayout : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(HudLayout, TouchTargetsAreLargeAndTheFieldStaysClear) {
     const Screen& s = GetParam();
-    test::DataFixture data;
+    test::DataFixture data(kResources);
     for (bool stick : {true, false}) {
         SCOPED_TRACE(stick ? "joystick" : "d-pad");
         PlayerProfile::JoystickEnabled(stick);
         engine::EngineSettings settings;
-        settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", data.dataDir().string()};
+        settings.paths = {kResources, data.dataDir().string()};
         settings.renderEveryFrame = false;
         engine::Engine engine(std::make_unique<engine::HeadlessPlatform>(s.pixels), settings);
         engine.scenes().Register(kTankSceneName, BuildTankScene);
         RegisterTankPrefabs(engine.prefabs());
         engine.Boot();
         engine.Step(engine::HeadlessPlatform::kFrameSeconds);
+        ASSERT_TRUE(MapGenerator::instance && MapGenerator::instance->tankLevel) << "the stage was not built";
 
         auto* camera = engine::FindObjectOfType<engine::Camera>();
         ASSERT_NE(camera, nullptr);
@@ -123,9 +127,9 @@ TEST(WindowLayout, AnyWindowShapeShowsTheWholeFieldWithTheHudBesideIt) {
          {Shape{"portrait 500x700", {500, 700}}, Shape{"4:3", {1024, 768}}, Shape{"16:10", {1280, 800}},
           Shape{"16:9", {1280, 720}}, Shape{"21:9", {2520, 1080}}}) {
         SCOPED_TRACE(s.name);
-        test::DataFixture data;
+        test::DataFixture data(kResources);
         engine::EngineSettings settings;
-        settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", data.dataDir().string()};
+        settings.paths = {kResources, data.dataDir().string()};
         settings.renderEveryFrame = false;
         engine::Engine engine(std::make_unique<engine::HeadlessPlatform>(s.pixels), settings);
         WindowSettings::Install(engine);
@@ -133,6 +137,7 @@ TEST(WindowLayout, AnyWindowShapeShowsTheWholeFieldWithTheHudBesideIt) {
         RegisterTankPrefabs(engine.prefabs());
         engine.Boot();
         engine.Step(engine::HeadlessPlatform::kFrameSeconds);
+        ASSERT_TRUE(MapGenerator::instance && MapGenerator::instance->tankLevel) << "the stage was not built";
         engine.Render();
 
         const engine::Vector2Int view = engine.platform().renderer().outputSize();

@@ -189,13 +189,13 @@ TEST(Lifecycle, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
     };
     calls.clear();
     std::vector<std::string> lines;
-    Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    Log::Sink previous = Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
     TestEngine t([](Scene& s) {
         s.CreateGameObject("T").AddComponent<Thrower>();
         AddRecorder(s, "after");
     });
     t.Frame();
-    Log::SetSink({});
+    Log::SetSink(std::move(previous));
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front().find("Thrower.Update threw: boom"), std::string::npos) << lines.front();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "after.Update"), calls.end());

@@ -71,9 +71,10 @@ struct Frame {
 class LineCapture {
 public:
     LineCapture() {
-        engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+        previous_ = engine::Log::SetSink(
+            [this](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
     }
-    ~LineCapture() { engine::Log::SetSink({}); }
+    ~LineCapture() { engine::Log::SetSink(std::move(previous_)); }
     LineCapture(const LineCapture&) = delete;
     LineCapture& operator=(const LineCapture&) = delete;
 
@@ -84,6 +85,9 @@ public:
     }
 
     std::vector<std::string> lines;
+
+private:
+    engine::Log::Sink previous_;
 };
 
 }  // namespace vexmoor::test

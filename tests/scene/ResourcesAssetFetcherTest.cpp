@@ -62,14 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
 class AssetFetcherTest : public ::testing::Test {
 protected:
     AssetFetcherTest() {
-        Log::SetSink([this](LogLevel level, std::string_view line) {
+        previous_ = Log::SetSink([this](LogLevel level, std::string_view line) {
             if (level == LogLevel::Error) errors.emplace_back(line);
         });
     }
-    ~AssetFetcherTest() override { Log::SetSink({}); }
+    ~AssetFetcherTest() override { Log::SetSink(std::move(previous_)); }
 
     TestEngine t;
     std::vector<std::string> errors;
+    Log::Sink previous_;
 };
 
 TEST_F(AssetFetcherTest, ServesLocalFilesAndShippedAssets) {

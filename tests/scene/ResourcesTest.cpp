@@ -37,12 +37,12 @@ protected:
         engine_ = std::make_unique<Engine>(std::make_unique<HeadlessPlatform>(), settings);
         engine_->scenes().Register("Empty", [](Scene&) {});
         engine_->Boot();
-        Log::SetSink([this](LogLevel level, std::string_view line) {
+        previous_ = Log::SetSink([this](LogLevel level, std::string_view line) {
             if (level == LogLevel::Error) errors.emplace_back(line);
         });
     }
     ~ResourcesTest() override {
-        Log::SetSink({});
+        Log::SetSink(std::move(previous_));
         engine_.reset();
         std::filesystem::remove_all(root_);
     }
@@ -59,6 +59,7 @@ protected:
     std::string resources() const { return (root_ / "resources").string(); }
 
     std::vector<std::string> errors;
+    Log::Sink previous_;
     std::unique_ptr<Engine> engine_;
 
 private:

@@ -109,7 +109,7 @@ TEST(SceneObjectCopy, CopiesSettingsPlacementAndChildrenAndWakesOnlyTheCopy) {
 
 TEST(SceneObjectCopy, LeavesOutWhatCannotBeCopiedAndSaysSo) {
     std::vector<std::string> warnings;
-    Log::SetSink([&](LogLevel level, std::string_view line) {
+    Log::Sink previous = Log::SetSink([&](LogLevel level, std::string_view line) {
         if (level == LogLevel::Warning) warnings.emplace_back(line);
     });
     GameObject* original = nullptr;
@@ -123,7 +123,7 @@ TEST(SceneObjectCopy, LeavesOutWhatCannotBeCopiedAndSaysSo) {
     });
     t.Frame();
     GameObject* copy = Instantiate(*original, original->transform().position(), 0);
-    Log::SetSink({});
+    Log::SetSink(std::move(previous));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetComponent<Counter>(), nullptr);
     ASSERT_NE(copy->GetComponent<Text>(), nullptr);

@@ -41,7 +41,7 @@ TEST(Signal, ListenersMayRemoveThemselvesAndAddOthersWhileItFires) {
     signal.AddListener([&](int v) { calls.push_back("after the throw " + std::to_string(v)); });
 
     std::vector<std::string> errors;
-    Log::SetSink([&](LogLevel level, std::string_view line) {
+    Log::Sink previous = Log::SetSink([&](LogLevel level, std::string_view line) {
         if (level == LogLevel::Error) errors.emplace_back(line);
     });
     signal.Invoke(1);
@@ -50,7 +50,7 @@ TEST(Signal, ListenersMayRemoveThemselvesAndAddOthersWhileItFires) {
     calls.clear();
     signal.Invoke(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"removes the next 2", "after the throw 2", "added 2"}));
-    Log::SetSink({});
+    Log::SetSink(std::move(previous));
     EXPECT_FALSE(signal.RemoveListener(victim));
     signal.RemoveAllListeners();
     EXPECT_EQ(signal.listenerCount(), 0);

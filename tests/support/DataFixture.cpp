@@ -38,7 +38,11 @@ std::string LogCapture::AllErrors() const {
     return out;
 }
 
-DataFixture::DataFixture() { RestartProcess(); }
+DataFixture::DataFixture() : folders_("vexmoor-data") { RestartProcess(); }
+
+DataFixture::DataFixture(const std::filesystem::path& assets) : folders_("vexmoor-data", assets) {
+    RestartProcess();
+}
 
 DataFixture::~DataFixture() { ResetProcessState(Seams::Drop); }
 

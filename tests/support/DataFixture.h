@@ -33,6 +33,9 @@ private:
 class DataFixture {
 public:
     DataFixture();
+    // Reads the shipped assets from `assets` (the game's own resources/, for a test of the shipped stages)
+    // in place of an empty folder of its own; WriteAsset would write there, so such a test writes none.
+    explicit DataFixture(const std::filesystem::path& assets);
     ~DataFixture();
     DataFixture(const DataFixture&) = delete;
     DataFixture& operator=(const DataFixture&) = delete;
@@ -53,7 +56,7 @@ public:
     static void RestartProcess();
 
 private:
-    ScratchDataFolders folders_{"vexmoor-data"};
+    ScratchDataFolders folders_;
 };
 
 }  // namespace vexmoor::test

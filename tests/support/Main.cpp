@@ -8,7 +8,29 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Log.h"
+
 namespace {
+
+// The sink under every test. A named type, so the end of a test can tell whether it is still in place.
+struct UnexpectedErrors {
+    void operator()(engine::LogLevel level, std::string_view line) const {
+        engine::Log::Print(level, line);
+        if (level == engine::LogLevel::Error)
+            ADD_FAILURE() << "an error line no test expected: \"" << line
+                          << "\" (a test that provokes it captures it with test::LogCapture and checks it)";
+    }
+};
+
+class ErrorLineGuard : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { engine::Log::SetSink(UnexpectedErrors{}); }
+    void OnTestEnd(const testing::TestInfo&) override {
+        // A capture that puts back an empty sink instead of the one it found would turn this check off.
+        engine::Log::Sink left = engine::Log::SetSink({});
+        if (!left.target<UnexpectedErrors>())
+            ADD_FAILURE() << "the test left another log sink in place of the one it found";
+    }
+};
 
 std::string_view LabelOf(std::string_view file) {
     for (std::string_view label : {"unit", "scene", "e2e", "coop"})
@@ -36,5 +58,6 @@ int main(int argc, char** argv) {
             ListLabels();
             return 0;
         }
+    testing::UnitTest::GetInstance()->listeners().Append(new ErrorLineGuard);
     return RUN_ALL_TESTS();
 }

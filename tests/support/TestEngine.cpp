@@ -2,12 +2,10 @@
 
 #include <atomic>
 #include <string>
-#include <vector>
 
 #include <unistd.h>
 
 #include "game/ProcessState.h"
-#include "support/DataFixture.h"
 
 namespace vexmoor::test {
 
@@ -39,16 +37,7 @@ TestEngine::TestEngine(std::function<void(engine::Scene&)> build, std::uint64_t 
 }
 
 TestEngine::~TestEngine() {
-    // The service object says goodbye in an error line when its engine goes (" [ ] OnDestroy ", and
-    // " [ ] OnDestroy : LeaveRoom " from a room); that is expected here, anything else is passed on.
-    std::vector<std::string> errors;
-    {
-        LogCapture log;
-        engine_.reset();
-        errors = log.errors();
-    }
-    for (const std::string& line : errors)
-        if (!line.starts_with(" [ ] OnDestroy ")) engine::Log::Error("{}", line);
+    engine_.reset();
     ResetProcessState();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);

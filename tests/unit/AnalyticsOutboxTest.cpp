@@ -80,7 +80,8 @@ TEST_F(AnalyticsOutboxTest, AFullOutboxDropsTheOldestCountsAndLogs) {
     for (int i = 0; i < 12; ++i)
         names.push_back("e" + std::to_string(i));
     std::vector<std::string> warnings;
-    engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { warnings.emplace_back(line); });
+    engine::Log::Sink previous =
+        engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { warnings.emplace_back(line); });
     {
         FlurryClient client(Options(kCapacity));
         client.StartSession("", false);
@@ -92,7 +93,7 @@ TEST_F(AnalyticsOutboxTest, AFullOutboxDropsTheOldestCountsAndLogs) {
         EXPECT_EQ(client.delivery().Dropped(), 2u);
         EXPECT_EQ(client.delivery().OutboxSize(), 10u);
     }
-    engine::Log::SetSink({});
+    engine::Log::SetSink(std::move(previous));
     EXPECT_EQ(Names(), (std::vector<std::string>(names.begin() + 2, names.end())));
     bool logged = false;
     for (const auto& w : warnings)

@@ -104,7 +104,8 @@ TEST_F(AnalyticsProviderTest, DictionaryConversionsKeepNullAndTurnValuesIntoText
 TEST_F(AnalyticsProviderTest, FlurryLoggingNamesEventsAndCountsButNeverKeysOrValues) {
     std::vector<std::string> lines;
     engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
-    engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    engine::Log::Sink previous =
+        engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
     {
         FlurryClient client(Options("Flurry"));
         client.StartSession(vexmoor::test::kTestFlurryKey, true);
@@ -116,7 +117,7 @@ TEST_F(AnalyticsProviderTest, FlurryLoggingNamesEventsAndCountsButNeverKeysOrVal
         quiet.StartSession(vexmoor::test::kTestFlurryKey, false);
         quiet.LogEvent("silent_event", {});
     }
-    engine::Log::SetSink({});
+    engine::Log::SetSink(std::move(previous));
     engine::Log::SetMinimumLevel(engine::LogLevel::Info);
     std::string all;
     for (const auto& l : lines)

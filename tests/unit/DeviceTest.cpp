@@ -19,15 +19,18 @@ namespace {
 class LogCapture {
 public:
     LogCapture() {
-        Log::SetSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
+        previous_ = Log::SetSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
     }
-    ~LogCapture() { Log::SetSink({}); }
+    ~LogCapture() { Log::SetSink(std::move(previous_)); }
     bool Has(const std::string& text) const {
         for (const auto& line : lines)
             if (line.find(text) != std::string::npos) return true;
         return false;
     }
     std::vector<std::string> lines;
+
+private:
+    Log::Sink previous_;
 };
 
 LocalNotification Note(int id, std::string body, std::int64_t delaySeconds = 0) {
