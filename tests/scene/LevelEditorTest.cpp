@@ -72,6 +72,9 @@ protected:
     void Open(const std::string& id, const std::string& roster = ShippedRoster()) {
         engine_.reset();
         data.WriteAsset("TankLevels.json", roster);
+        // A stage played from the editor labels its gate with its chapter's first level.
+        data.WriteAsset("Chapters.json",
+                        DataFixture::ReadFile(VEXMOOR_SOURCE_DIR "/resources/Chapters.json"));
         engine_ = std::make_unique<TestEngine>();
         StateManager::level_id = id;  // as the menu leaves it for the editor's start
         engine_->engine().scenes().Register(kLevelEditorSceneName, BuildLevelEditorScene);

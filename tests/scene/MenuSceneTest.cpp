@@ -4,12 +4,12 @@
 
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
-#include "game/scenes/MenuScene.h"
-#include "support/TestEngine.h"
+#include "scene/MenuFixture.h"
 
 // The start-up scene drawn by the headless renderer: a backdrop, the golden title and the play button.
 TEST(MenuScene, DrawsTitleAndButtonOverTheBackdrop) {
-    vexmoor::test::TestEngine t(vexmoor::BuildMenuScene);
+    vexmoor::test::MenuFixture menu;
+    auto& t = menu.t();
     t.Frame();
     t.engine().Render();
     auto& renderer = t.engine().platform().renderer();

@@ -126,8 +126,8 @@ TEST_F(BaseConfigTest, PackagedAssetsAreFetchedWithATimeOut) {
         askedTimeout = timeout;
         return AssetReader::FetchResult{std::nullopt, "timed out"};
     });
-    Table::Instance()->Refresh();
     LogCapture log;
+    Table::Instance()->Refresh();
     EXPECT_EQ(Table::Instance()->Items(), nullptr);  // a stalled read is "no document", not a hang
     EXPECT_GT(askedTimeout, 0);
     EXPECT_TRUE(log.HasError({"tables/Table.json", "timed out"})) << log.AllErrors();

@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuilder.h"
+#include "support/DataFixture.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -272,11 +273,13 @@ TEST(ScriptRun, TapClicksAVisibleButtonAndFailsOnAHiddenOrMissingOne) {
 
 TEST(ScriptRun, AScreenshotThatCannotBeSavedStopsTheRun) {
     ScriptedRun run;
+    vexmoor::test::LogCapture log;
     const auto result =
         run.Go(R"([{"cmd": "frames", "n": 1}, {"cmd": "screenshot", "path": "/dev/null/x.png"}])");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.message,
               "script command 1 (screenshot): could not save a screenshot to '/dev/null/x.png'");
+    EXPECT_TRUE(log.HasError({"/dev/null/x.png"})) << log.AllErrors();  // the renderer says why
 }
 
 TEST(ScriptRun, SnapshotListsTaggedWorldObjectsAndWhatTheHooksAdd) {

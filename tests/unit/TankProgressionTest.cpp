@@ -74,6 +74,7 @@ struct StatsCase {
     const char* json;
     int speed, smartSteps, smartStepsDrop, radius;
     float reload, wait;
+    std::vector<std::string> refused = {};  // keys whose value is logged as no number
 };
 
 TEST_F(TankProgressionTest, StatsOverwriteOnlyTheKeysGivenWithIntegersRoundedHalfToEven) {
@@ -86,11 +87,11 @@ TEST_F(TankProgressionTest, StatsOverwriteOnlyTheKeysGivenWithIntegersRoundedHal
         {R"({"s": 3.5, "cds": "7", "cdd": 1.5, "r": "2.5", "fw": "0.25"})", 4, 7, 2, 2, t.ReloadingTime,
          0.25f},
         {R"({"s": "fast", "cds": null, "r": 6})", t.speed, t.smart_steps, t.smart_steps_drop, 6,
-         t.ReloadingTime, t.bullet_wait},
+         t.ReloadingTime, t.bullet_wait, {"s", "cds"}},
         {R"({"S": 9, "speed": 9})", t.speed, t.smart_steps, t.smart_steps_drop, t.min_distance_follow,
          t.ReloadingTime, t.bullet_wait},
         {R"({"s": 1e30})", t.speed, t.smart_steps, t.smart_steps_drop, t.min_distance_follow, t.ReloadingTime,
-         t.bullet_wait},
+         t.bullet_wait, {"s"}},
     };
     for (const auto& c : cases) {
         data.WriteAsset(
@@ -100,7 +101,11 @@ TEST_F(TankProgressionTest, StatsOverwriteOnlyTheKeysGivenWithIntegersRoundedHal
         auto band = TankProgressionManager::GetTankValues("", 1);
         ASSERT_TRUE(band) << c.json;
         SmartAI tank;
+        test::LogCapture log;
         TankProgressionManager::ApplyStats(band->StatsForTag("Small"), tank);
+        EXPECT_EQ(log.errors().size(), c.refused.size()) << c.json << "\n" << log.AllErrors();
+        for (const std::string& key : c.refused)
+            EXPECT_TRUE(log.HasError({"TankProgress.json", "\"" + key + "\" is not a number"})) << c.json;
         EXPECT_EQ(tank.speed, c.speed) << c.json;
         EXPECT_EQ(tank.smart_steps, c.smartSteps) << c.json;
         EXPECT_EQ(tank.smart_steps_drop, c.smartStepsDrop) << c.json;
