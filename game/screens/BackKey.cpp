@@ -31,7 +31,7 @@ void AndroidBackKeyManager::BackKeyPressed() {
     if (BackKeyStack.empty()) return;
     // Kept on the stack: the panel it closes hides it, and the next press pops it.
     engine::Button& top = *BackKeyStack.back()->button;
-    engine::Log::Error("{}", top.gameObject().name());
+    engine::Log::Info("[BackKey] pressed {}", top.gameObject().name());
     top.Press();
 }
 

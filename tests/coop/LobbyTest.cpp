@@ -3,6 +3,8 @@
 // the disconnection popup.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Objects.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -36,8 +38,10 @@ constexpr auto kLostServerSlack = std::chrono::milliseconds(700);
 // be reached.
 struct Lobby {
     // With `loss`, the game reaches the server through a relay that drops that share of the datagrams.
+    // `beforeEntering` runs in the started game just before the lobby loads (what a menu did first).
     explicit Lobby(int stage, double loss = 0, std::uint32_t seed = 1,
-                   std::chrono::milliseconds blackout = {}) {
+                   std::chrono::milliseconds blackout = {},
+                   const std::function<void()>& beforeEntering = {}) {
         if (loss > 0) {
             proxy = std::make_unique<roomstest::LossyProxy>(f.server.address(), loss, seed, blackout);
             vexmoor::RoomService::addressOverride = proxy->address();
@@ -48,6 +52,7 @@ struct Lobby {
         scenes.Register(kTankScene, [](engine::Scene&) {});
         scenes.Register(vexmoor::kLobbySceneName, vexmoor::BuildLobbyScene);
         vexmoor::RegisterLobbyPrefabs(f.t().engine().prefabs());
+        if (beforeEntering) beforeEntering();
         engine::SceneManager::LoadScene(vexmoor::kLobbySceneName);
         f.t().Frames(2);
     }
@@ -270,8 +275,10 @@ TEST(Lobby, AfterTheDailyCardItStillMatchesAndPlaysCampaignStages) {
         ~CampaignAfterwards() { vexmoor::TankLevelManager::UseCampaign(); }
     } restore;
     // The card reads the daily maps, which have fewer stages than the campaign.
-    vexmoor::DailyMap::Preview(1);
-    Lobby lobby(40);
+    Lobby lobby(40, 0, 1, {}, [] {
+        ASSERT_TRUE(vexmoor::DailyMap::Preview(1));
+        ASSERT_FALSE(vexmoor::TankLevelManager::GetLevelById("40")) << "the daily maps have no stage 40";
+    });
     EXPECT_EQ(vexmoor::StateManager::level_type, vexmoor::LevelTypes::Campaign);
     Player master(lobby.f.server.address());
     roomstest::ConnectToLobby(master, MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -26,11 +27,19 @@ void Tap(test::BattleFixture& b, KeyCode key) {
     b.t().Frame();
 }
 
-// The back key names the button it presses in an error line; Escape goes through it, P does not.
+// The back key names the button it presses in a log line; Escape goes through it, P does not.
 using Pressed = std::vector<std::string>;
 
+Pressed BackPresses(const test::LineCapture& log) {
+    constexpr std::string_view kPressed = "[BackKey] pressed ";
+    Pressed names;
+    for (const std::string& line : log.lines)
+        if (line.starts_with(kPressed)) names.push_back(line.substr(kPressed.size()));
+    return names;
+}
+
 TEST(PauseKeys, EscapeAndPOpenThePauseMenuAndResumeFromIt) {
-    test::LogCapture log;
+    test::LineCapture log;
     test::BattleFixture b;
     b.UntilPlayer();
     GameManager& match = b.match();
@@ -46,11 +55,11 @@ TEST(PauseKeys, EscapeAndPOpenThePauseMenuAndResumeFromIt) {
             EXPECT_EQ(engine::Time::timeScale, 1);
             EXPECT_TRUE(match.isGameOn);
         }
-    EXPECT_EQ(log.errors(), (Pressed{"PauseButton", "ResumeButton", "PauseButton", "ResumeButton"}));
+    EXPECT_EQ(BackPresses(log), (Pressed{"PauseButton", "ResumeButton", "PauseButton", "ResumeButton"}));
 }
 
 TEST(PauseKeys, DoNothingWhileTheReviveOfferOrTheEndScreenIsShown) {
-    test::LogCapture log;
+    test::LineCapture log;
     test::BattleFixture b;
     b.UntilPlayer();
     GameManager& match = b.match();
@@ -74,8 +83,9 @@ TEST(PauseKeys, DoNothingWhileTheReviveOfferOrTheEndScreenIsShown) {
     }
     ASSERT_TRUE(match.StageResult);
     keysDoNothing("end screen");
-    EXPECT_EQ(log.errors(), (Pressed{"PauseButton", "PauseButton"})) << "Escape reaches the pause button, "
-                                                                        "which opens nothing over either";
+    EXPECT_EQ(BackPresses(log), (Pressed{"PauseButton", "PauseButton"}))
+        << "Escape reaches the pause button, "
+           "which opens nothing over either";
 }
 
 void Returning() {
@@ -84,7 +94,7 @@ void Returning() {
 }
 
 TEST(QuitPrompt, OnADesktopBackAsksFirstAndASecondBackQuits) {
-    test::LogCapture log;
+    test::LineCapture log;
     test::MenuFixture m(Returning);
     m.Back();
     EXPECT_TRUE(m.Shown("QuitPrompt"));
@@ -96,7 +106,7 @@ TEST(QuitPrompt, OnADesktopBackAsksFirstAndASecondBackQuits) {
     EXPECT_TRUE(m.Shown("QuitPrompt"));
     m.Tap("QuitYesButton");
     EXPECT_TRUE(engine::Application::isQuitting());
-    EXPECT_EQ(log.errors(), Pressed{"QuitButton"}) << "back pressed the menu's Quit; the rest were taps";
+    EXPECT_EQ(BackPresses(log), Pressed{"QuitButton"}) << "back pressed the menu's Quit; the rest were taps";
 }
 }  // namespace
 }  // namespace vexmoor

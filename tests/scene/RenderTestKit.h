@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "support/DataFixture.h"
 
 namespace vexmoor::test {
 
@@ -64,30 +64,6 @@ struct Frame {
         std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
         return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
     }
-};
-
-// Collects the log lines of every level during its lifetime (a name of its own: test::LogCapture is the
-// support library's error capture).
-class LineCapture {
-public:
-    LineCapture() {
-        previous_ = engine::Log::SetSink(
-            [this](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LineCapture() { engine::Log::SetSink(std::move(previous_)); }
-    LineCapture(const LineCapture&) = delete;
-    LineCapture& operator=(const LineCapture&) = delete;
-
-    bool Mentions(const std::string& text) const {
-        for (const auto& line : lines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink previous_;
 };
 
 }  // namespace vexmoor::test

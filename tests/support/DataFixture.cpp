@@ -38,6 +38,19 @@ std::string LogCapture::AllErrors() const {
     return out;
 }
 
+LineCapture::LineCapture() {
+    previous_ =
+        engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+}
+
+LineCapture::~LineCapture() { engine::Log::SetSink(std::move(previous_)); }
+
+bool LineCapture::Mentions(std::string_view text) const {
+    for (const auto& line : lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
 DataFixture::DataFixture() : folders_("vexmoor-data") { RestartProcess(); }
 
 DataFixture::DataFixture(const std::filesystem::path& assets) : folders_("vexmoor-data", assets) {

@@ -28,6 +28,22 @@ private:
     engine::Log::Sink previous_;
 };
 
+// Collects the engine's log lines of every level while it lives, passing none on. Captures nest.
+class LineCapture {
+public:
+    LineCapture();
+    ~LineCapture();
+    LineCapture(const LineCapture&) = delete;
+    LineCapture& operator=(const LineCapture&) = delete;
+
+    bool Mentions(std::string_view text) const;
+
+    std::vector<std::string> lines;
+
+private:
+    engine::Log::Sink previous_;
+};
+
 // Fresh data, shipped-asset and private files folders for one test, used by the data framework while the
 // fixture lives. The save store and the broker start empty, as in a new process.
 class DataFixture {
