@@ -405,7 +405,7 @@ void GameManager::ReturnToMenu() {
     if (PlayerProfile::isLiveMode) {
         if (coop.RPC_GameDisconnected) coop.RPC_GameDisconnected();
         if (coop.LeaveRoom) coop.LeaveRoom();
-        Log::Error(" ReturnToMenu - Rend RPC");
+        Log::Info("[GameManager] left the co-op room for the menu");
     }
     engine::SceneManager::LoadScene(0);
 }

@@ -28,6 +28,7 @@
 #include "game/screens/LevelEnd.h"
 #include "support/BattleFixture.h"
 #include "support/CoopFixture.h"
+#include "support/DataFixture.h"
 
 namespace {
 
@@ -120,9 +121,10 @@ private:
     void Join(test::TestEngine& t, bool gameIsMaster) {
         RegisterCoopPrefabs(t.engine().prefabs());
         PlayerProfile::PlayerName(std::string("Ada"));
-        engine::SceneManager::GetActiveScene()
-            .CreateGameObject("NetGameManager")
-            .AddComponent<NetGameManager>();
+        engine::Scene& scene = engine::SceneManager::GetActiveScene();
+        // The tracker the menu leaves behind: it carries the points worth into the co-op score.
+        scene.CreateGameObject("MasterTracker").AddComponent<MasterTracker>();
+        scene.CreateGameObject("NetGameManager").AddComponent<NetGameManager>();
         auto pump = [&](const std::function<bool()>& done) {
             for (int i = 0; i < 5000 && !done(); ++i) {
                 t.Frame();
@@ -348,8 +350,10 @@ TEST(CoopBattle, APartnerWhoLeavesBringsThePopupAndOkReturnsToTheMenuIntact) {
     CoopBattle c;
     PlayerProfile::StageNumber(12);
     c.battle().UntilPlayer();
+    test::LogCapture log;
     c.partner().client.LeaveRoom();
     ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }, seconds(10)));
+    EXPECT_TRUE(log.HasError({"[GameManager] the room connection was lost"})) << log.AllErrors();
     EXPECT_EQ(engine::Time::timeScale, 0);
     auto* ok = engine::Find("OkButton")->GetComponent<engine::Button>();
     ASSERT_TRUE(ok->Press());
@@ -372,8 +376,10 @@ TEST(CoopBattle, LeavingForTheMenuTellsThePartner) {
 TEST(CoopBattle, ThePartnerLeavingForTheMenuBringsThePopup) {
     CoopBattle c;
     c.battle().UntilPlayer();
+    test::LogCapture log;
     c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_GameDisconnected", net::CallTarget::Others);
     ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }));
+    EXPECT_TRUE(log.HasError({"[GameManager] the room connection was lost"})) << log.AllErrors();
     EXPECT_EQ(engine::Time::timeScale, 0);
 }
 
@@ -383,9 +389,12 @@ TEST(CoopBattle, ALostServerBringsThePopupWithinTheClientsTimeout) {
     c.battle().UntilPlayer();
     // The enemies must not end the stage before the loss is noticed.
     EnemyAI::HoldStillForTests = true;
+    test::LogCapture log;
     c.server.Kill();
     const auto killed = std::chrono::steady_clock::now();
     ASSERT_TRUE(c.Until([&] { return c.battle().match().m_DisconnectedPopup->activeSelf(); }, seconds(10)));
+    EXPECT_TRUE(log.HasError({"[CoopMatch] connection lost: server lost"})) << log.AllErrors();
+    EXPECT_TRUE(log.HasError({"[GameManager] the room connection was lost"})) << log.AllErrors();
     // Within the timeout, and a frame or two of a loaded machine.
     EXPECT_LT(std::chrono::steady_clock::now() - killed, shortTimeout.kTimeout + milliseconds(700));
     EXPECT_EQ(engine::Time::timeScale, 0);
