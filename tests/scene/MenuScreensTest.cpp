@@ -251,11 +251,11 @@ TEST(MenuButtons, AfterAProgressResetPlayOffersTheControlsTutorial) {
     EXPECT_FALSE(PlayerProfile::FirstTimeUser());
 }
 
-// The back key names the button it presses in an error line; the tests read which one it was from there.
+// The back key names the button it presses in a log line; the tests read which one it was from there.
 using Pressed = std::vector<std::string>;
 
 TEST(MenuBackKey, ClosesTheTopmostPanelAndQuitsFromTheBareMenuAfterAsking) {
-    test::LogCapture log;
+    test::LineCapture log;
     MenuFixture m(Returning);
     for (const char* opener : {"SettingsButton", "LevelsButton", "DailyButton"}) {
         SCOPED_TRACE(opener);
@@ -287,12 +287,13 @@ TEST(MenuBackKey, ClosesTheTopmostPanelAndQuitsFromTheBareMenuAfterAsking) {
     EXPECT_FALSE(engine::Application::isQuitting());
     m.Back();
     EXPECT_TRUE(engine::Application::isQuitting());
-    EXPECT_EQ(log.errors(), (Pressed{"SettingsCloseButton", "LevelsCloseButton", "DailyCloseButton",
-                                     "LevelsCloseButton", "QuitButton", "QuitYesButton"}));
+    EXPECT_EQ(test::BackKeyPresses(log),
+              (Pressed{"SettingsCloseButton", "LevelsCloseButton", "DailyCloseButton", "LevelsCloseButton",
+                       "QuitButton", "QuitYesButton"}));
 }
 
 TEST(MenuBackKey, TheClassicScreensCloseTooAndTheirMenuQuits) {
-    test::LogCapture log;
+    test::LineCapture log;
     MenuFixture m(Classic);
     ASSERT_TRUE(m.Find("MainMenuScript"));
     for (const char* opener : {"m_SettingsButton", "m_PlayButton", "m_DailyLevelButton"}) {
@@ -311,7 +312,7 @@ TEST(MenuBackKey, TheClassicScreensCloseTooAndTheirMenuQuits) {
     EXPECT_FALSE(engine::Application::isQuitting());
     m.Back();
     EXPECT_TRUE(engine::Application::isQuitting());
-    EXPECT_EQ(log.errors(),
+    EXPECT_EQ(test::BackKeyPresses(log),
               (Pressed{"m_ClosedButton", "m_BackButton", "DailyCloseButton", "QuitButton", "QuitYesButton"}));
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -30,14 +29,6 @@ void Tap(test::BattleFixture& b, KeyCode key) {
 // The back key names the button it presses in a log line; Escape goes through it, P does not.
 using Pressed = std::vector<std::string>;
 
-Pressed BackPresses(const test::LineCapture& log) {
-    constexpr std::string_view kPressed = "[BackKey] pressed ";
-    Pressed names;
-    for (const std::string& line : log.lines)
-        if (line.starts_with(kPressed)) names.push_back(line.substr(kPressed.size()));
-    return names;
-}
-
 TEST(PauseKeys, EscapeAndPOpenThePauseMenuAndResumeFromIt) {
     test::LineCapture log;
     test::BattleFixture b;
@@ -55,7 +46,8 @@ TEST(PauseKeys, EscapeAndPOpenThePauseMenuAndResumeFromIt) {
             EXPECT_EQ(engine::Time::timeScale, 1);
             EXPECT_TRUE(match.isGameOn);
         }
-    EXPECT_EQ(BackPresses(log), (Pressed{"PauseButton", "ResumeButton", "PauseButton", "ResumeButton"}));
+    EXPECT_EQ(test::BackKeyPresses(log),
+              (Pressed{"PauseButton", "ResumeButton", "PauseButton", "ResumeButton"}));
 }
 
 TEST(PauseKeys, DoNothingWhileTheReviveOfferOrTheEndScreenIsShown) {
@@ -83,7 +75,7 @@ TEST(PauseKeys, DoNothingWhileTheReviveOfferOrTheEndScreenIsShown) {
     }
     ASSERT_TRUE(match.StageResult);
     keysDoNothing("end screen");
-    EXPECT_EQ(BackPresses(log), (Pressed{"PauseButton", "PauseButton"}))
+    EXPECT_EQ(test::BackKeyPresses(log), (Pressed{"PauseButton", "PauseButton"}))
         << "Escape reaches the pause button, "
            "which opens nothing over either";
 }
@@ -106,7 +98,8 @@ TEST(QuitPrompt, OnADesktopBackAsksFirstAndASecondBackQuits) {
     EXPECT_TRUE(m.Shown("QuitPrompt"));
     m.Tap("QuitYesButton");
     EXPECT_TRUE(engine::Application::isQuitting());
-    EXPECT_EQ(BackPresses(log), Pressed{"QuitButton"}) << "back pressed the menu's Quit; the rest were taps";
+    EXPECT_EQ(test::BackKeyPresses(log), Pressed{"QuitButton"})
+        << "back pressed the menu's Quit; the rest were taps";
 }
 }  // namespace
 }  // namespace vexmoor
