@@ -89,11 +89,6 @@ std::string CoopMatch::LocalName() const {
     return p ? m->playeName(*p).value_or("") : "";
 }
 
-bool CoopMatch::IsMember(std::int32_t player) const {
-    const net::RoomClient* c = Client();
-    return c && c->InRoom() && c->FindPlayer(player) != nullptr;
-}
-
 void CoopMatch::Awake() {
     live_ = PlayerProfile::isLiveMode && Net() != nullptr;
     if (!live_) return;

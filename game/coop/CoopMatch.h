@@ -61,7 +61,6 @@ public:
     std::int32_t LocalNumber() const;
     std::string LocalName() const;
     std::string NameOf(std::int32_t player) const;
-    bool IsMember(std::int32_t player) const;
 
     // The match's hooks.
     engine::GameObject* InstantiatePlayer(engine::Vector3 at);

@@ -141,12 +141,6 @@ const std::string& CallArgs::String(std::size_t i) const { return Get<std::strin
 engine::Vector3 CallArgs::Position(std::size_t i) const { return Get<engine::Vector3>(values_, i); }
 float CallArgs::RotationZ(std::size_t i) const { return Get<float>(values_, i); }
 
-const RemoteCallSpec* FindRemoteCall(std::string_view name) {
-    for (const RemoteCallSpec* spec : kRemoteCalls)
-        if (name == spec->name) return spec;
-    return nullptr;
-}
-
 CallRoom CallRoom::Current() {
     CallRoom room;
     const NetGameManager* m = NetGameManager::Instance.get();

@@ -152,9 +152,6 @@ static_assert(std::ranges::all_of(kRemoteCalls, [](const RemoteCallSpec* s) { re
 // The state stream of a player's tank, on the tank's view: where it is and where it faces.
 inline constexpr CallArg kTankStateValues[] = {PositionArg("position"), RotationArg("rotation")};
 
-// The entry of a wire name, or nullptr.
-const RemoteCallSpec* FindRemoteCall(std::string_view name);
-
 // Arguments that passed their entry's checks, read by position; each is of the kind its entry gives
 // (asking for another kind is a fault of the caller and throws std::logic_error).
 class CallArgs {

@@ -278,13 +278,10 @@ TEST(RemoteCalls, SenderRulesTellThisDeviceThePartnerAndStrangersApart) {
     EXPECT_FALSE(CheckCall(calls::GameDisconnected, call, alone, why));
 }
 
-TEST(RemoteCalls, WireNamesAreUniqueAndFoundByName) {
+TEST(RemoteCalls, WireNamesAreUnique) {
     std::set<std::string> names;
-    for (const RemoteCallSpec* spec : kRemoteCalls) {
+    for (const RemoteCallSpec* spec : kRemoteCalls)
         EXPECT_TRUE(names.insert(spec->name).second) << spec->name;
-        EXPECT_EQ(FindRemoteCall(spec->name), spec);
-    }
-    EXPECT_EQ(FindRemoteCall("RPC_Unknown"), nullptr);
 }
 
 TEST(RemoteCalls, TheGameSendsOnlyWhatItsEntryTakes) {
