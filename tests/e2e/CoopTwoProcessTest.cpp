@@ -7,19 +7,16 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include "support/ChildProcess.h"
 #include "support/CoopFixture.h"
 #include "support/RedisFixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -29,58 +26,26 @@ using nlohmann::json;
 // One game process whose snapshot lines are read as they come.
 class GameProcess {
 public:
-    GameProcess(const fs::path& dir, const std::string& script) {
+    GameProcess(const fs::path& dir, const std::string& script) : process_(Start(dir, script)) {}
+    // The next snapshot, or null when the process ended first.
+    json NextSnapshot() {
+        const auto line = process_.ReadLine();
+        return line ? json::parse(*line, nullptr, false) : json();
+    }
+    int Wait() { return process_.Wait(); }
+    void Kill() { process_.Stop(SIGKILL); }
+
+private:
+    static vexmoor::test::ChildProcess Start(const fs::path& dir, const std::string& script) {
         fs::create_directories(dir);
         const std::string scriptPath = (dir / "script.json").string();
         std::ofstream(scriptPath) << script;
-        std::vector<std::string> args = {VEXMOOR_APP_PATH,        "--headless", "--realtime", "--data-dir",
-                                         (dir / "data").string(), "--script",   scriptPath};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int out[2];
-        if (::pipe(out) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string errPath = (dir / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (rc != 0) throw std::runtime_error("cannot start vexmoor");
-        out_ = ::fdopen(out[0], "r");
+        return vexmoor::test::ChildProcess({VEXMOOR_APP_PATH, "--headless", "--realtime", "--data-dir",
+                                            (dir / "data").string(), "--script", scriptPath},
+                                           vexmoor::test::ChildProcess::Output::Pipe,
+                                           (dir / "stderr.txt").string());
     }
-    ~GameProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_) ::fclose(out_);
-    }
-    // The next snapshot, or null when the process ended first.
-    json NextSnapshot() {
-        char* line = nullptr;
-        std::size_t size = 0;
-        const ssize_t n = ::getline(&line, &size, out_);
-        json j = n > 0 ? json::parse(std::string(line, static_cast<std::size_t>(n)), nullptr, false) : json();
-        std::free(line);
-        return j;
-    }
-    int Wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void Kill() { ::kill(pid_, SIGKILL); }
-
-private:
-    pid_t pid_ = -1;
-    FILE* out_ = nullptr;
+    vexmoor::test::ChildProcess process_;
 };
 
 std::string Script(const std::string& address, const std::string& name, const std::string& play) {
