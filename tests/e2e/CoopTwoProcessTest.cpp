@@ -93,6 +93,58 @@ Rate TrafficBetween(const json& from, const json& to) {
         (to["coop"]["sent"]["bytes"].get<double>() - from["coop"]["sent"]["bytes"].get<double>()) / seconds};
 }
 
+// Two games in one match: Ada makes the room (nobody else is there) and starts the stage; Bob, started
+// once she waits in it, finds it. Both play a little and quit. Each step reads the snapshot both games
+// take there and checks what every co-op match shows; call them under ASSERT_NO_FATAL_FAILURE.
+class CoopPair {
+public:
+    CoopPair(const fs::path& dir, const std::string& address) : dir_(dir), address_(address) {}
+
+    // Both in the stage, in live mode, with Ada the master.
+    void Start() {
+        master_.emplace(dir_ / "a", Script(address_, "Ada", R"(
+        {"cmd": "until", "expr": "text ~ 'PLAY'", "seconds": 30},
+        {"cmd": "tap", "object": "m_PlayButton"},)"));
+        ASSERT_TRUE(master_->NextSnapshot().is_object()) << "the first game never got a room";
+        partner_.emplace(dir_ / "b", Script(address_, "Bob", ""));
+        ASSERT_TRUE(partner_->NextSnapshot().is_object());
+        masterStart = master_->NextSnapshot();
+        partnerStart = partner_->NextSnapshot();
+        ASSERT_TRUE(masterStart.is_object() && partnerStart.is_object());
+        EXPECT_TRUE(masterStart["match"]["live_mode"].get<bool>());
+        EXPECT_TRUE(partnerStart["match"]["live_mode"].get<bool>());
+        EXPECT_TRUE(masterStart["coop"]["is_master"].get<bool>());
+        EXPECT_FALSE(partnerStart["coop"]["is_master"].get<bool>());
+    }
+
+    // Both played on and ended well, seeing the same two players with the same lives, kills and carried
+    // score, and the partner's field holds its own tank and the copy of the master's.
+    void Finish() {
+        masterEnd = master_->NextSnapshot();
+        partnerEnd = partner_->NextSnapshot();
+        ASSERT_TRUE(masterEnd.is_object() && partnerEnd.is_object());
+        EXPECT_EQ(master_->Wait(), 0);
+        EXPECT_EQ(partner_->Wait(), 0);
+        roster = Roster(masterEnd);
+        ASSERT_EQ(roster.size(), 2u);
+        EXPECT_EQ(roster, Roster(partnerEnd));
+        EXPECT_EQ(roster[0]["name"], "Ada");
+        EXPECT_EQ(roster[1]["name"], "Bob");
+        int tanks = 0;
+        for (const auto& o : partnerEnd["objects"])
+            if (o["tag"] == "Player") ++tanks;
+        EXPECT_GE(tanks, 2);
+    }
+
+    json masterStart, partnerStart, masterEnd, partnerEnd;
+    json roster;  // the players at the end, in name order
+
+private:
+    fs::path dir_;
+    std::string address_;
+    std::optional<GameProcess> master_, partner_;
+};
+
 class CoopTwoProcesses : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -110,46 +162,17 @@ protected:
 };
 
 TEST_F(CoopTwoProcesses, TwoGamesMeetPlayAStageAndAgreeOnTheOutcome) {
-    // The first makes the room (nobody else is there); the second, started once it waits, finds it.
-    GameProcess master(dir_ / "a", Script(server.address(), "Ada",
-                                          R"(
-        {"cmd": "until", "expr": "text ~ 'PLAY'", "seconds": 30},
-        {"cmd": "tap", "object": "m_PlayButton"},)"));
-    const json masterInRoom = master.NextSnapshot();
-    ASSERT_TRUE(masterInRoom.is_object()) << "the first game never got a room";
-    GameProcess partner(dir_ / "b", Script(server.address(), "Bob", ""));
-    ASSERT_TRUE(partner.NextSnapshot().is_object());
-
-    const json masterStart = master.NextSnapshot(), partnerStart = partner.NextSnapshot();
-    ASSERT_TRUE(masterStart.is_object() && partnerStart.is_object());
-    EXPECT_TRUE(masterStart["match"]["live_mode"].get<bool>());
-    EXPECT_TRUE(partnerStart["match"]["live_mode"].get<bool>());
-    EXPECT_TRUE(masterStart["coop"]["is_master"].get<bool>());
-    EXPECT_FALSE(partnerStart["coop"]["is_master"].get<bool>());
-    EXPECT_EQ(masterStart["match"]["current_level"], partnerStart["match"]["current_level"]);
-
-    const json masterEnd = master.NextSnapshot(), partnerEnd = partner.NextSnapshot();
-    ASSERT_TRUE(masterEnd.is_object() && partnerEnd.is_object());
-    EXPECT_EQ(master.Wait(), 0);
-    EXPECT_EQ(partner.Wait(), 0);
-
-    // Both see the same two players with the same lives, kills and carried score.
-    const json roster = Roster(masterEnd);
-    ASSERT_EQ(roster.size(), 2u);
-    EXPECT_EQ(roster, Roster(partnerEnd));
-    EXPECT_EQ(roster[0]["name"], "Ada");
-    EXPECT_EQ(roster[1]["name"], "Bob");
-    EXPECT_EQ(roster[0]["pos"], 0);
-    EXPECT_EQ(roster[1]["pos"], 1);
-    // The partner's copy of the master's tank and its own tank are both on its field.
-    int tanks = 0;
-    for (const auto& o : partnerEnd["objects"])
-        if (o["tag"] == "Player") ++tanks;
-    EXPECT_GE(tanks, 2);
-    EXPECT_GE(partnerEnd["match"]["active_enemies"].get<int>(), 0);
+    CoopPair pair(dir_, server.address());
+    ASSERT_NO_FATAL_FAILURE(pair.Start());
+    EXPECT_EQ(pair.masterStart["match"]["current_level"], pair.partnerStart["match"]["current_level"]);
+    ASSERT_NO_FATAL_FAILURE(pair.Finish());
+    EXPECT_EQ(pair.roster[0]["pos"], 0);
+    EXPECT_EQ(pair.roster[1]["pos"], 1);
+    EXPECT_GE(pair.partnerEnd["match"]["active_enemies"].get<int>(), 0);
 
     // The co-op traffic of each client during the stage.
-    const Rate m = TrafficBetween(masterStart, masterEnd), p = TrafficBetween(partnerStart, partnerEnd);
+    const Rate m = TrafficBetween(pair.masterStart, pair.masterEnd),
+               p = TrafficBetween(pair.partnerStart, pair.partnerEnd);
     RecordProperty("master_messages_per_second", std::to_string(m.messages));
     RecordProperty("master_bytes_per_second", std::to_string(m.bytes));
     RecordProperty("partner_messages_per_second", std::to_string(p.messages));
@@ -275,37 +298,12 @@ protected:
 };
 
 TEST_F(CoopThroughACluster, TwoGamesOnNodeAPlayTheirStageInARoomOnNodeB) {
-    const std::string a = nodes_[0]->address();
-    GameProcess master(dir_ / "a", Script(a, "Ada", R"(
-        {"cmd": "until", "expr": "text ~ 'PLAY'", "seconds": 30},
-        {"cmd": "tap", "object": "m_PlayButton"},)"));
-    ASSERT_TRUE(master.NextSnapshot().is_object()) << "the first game never got a room";
-    GameProcess partner(dir_ / "b", Script(a, "Bob", ""));
-    ASSERT_TRUE(partner.NextSnapshot().is_object());
-
-    const json masterStart = master.NextSnapshot(), partnerStart = partner.NextSnapshot();
-    ASSERT_TRUE(masterStart.is_object() && partnerStart.is_object());
-    EXPECT_TRUE(masterStart["match"]["live_mode"].get<bool>());
-    EXPECT_TRUE(partnerStart["match"]["live_mode"].get<bool>());
-    EXPECT_TRUE(masterStart["coop"]["is_master"].get<bool>());
-    EXPECT_FALSE(partnerStart["coop"]["is_master"].get<bool>());
+    CoopPair pair(dir_, nodes_[0]->address());
+    ASSERT_NO_FATAL_FAILURE(pair.Start());
     // The match's room is on b; a holds only the room that was there before.
     EXPECT_EQ(RoomsOn("b").size(), 1u);
     EXPECT_EQ(RoomsOn("a"), std::vector<std::string>{"occupied"});
-
-    const json masterEnd = master.NextSnapshot(), partnerEnd = partner.NextSnapshot();
-    ASSERT_TRUE(masterEnd.is_object() && partnerEnd.is_object());
-    EXPECT_EQ(master.Wait(), 0);
-    EXPECT_EQ(partner.Wait(), 0);
-    const json roster = Roster(masterEnd);
-    ASSERT_EQ(roster.size(), 2u);
-    EXPECT_EQ(roster, Roster(partnerEnd));
-    EXPECT_EQ(roster[0]["name"], "Ada");
-    EXPECT_EQ(roster[1]["name"], "Bob");
-    int tanks = 0;
-    for (const auto& o : partnerEnd["objects"])
-        if (o["tag"] == "Player") ++tanks;
-    EXPECT_GE(tanks, 2);
+    ASSERT_NO_FATAL_FAILURE(pair.Finish());
 }
 
 }  // namespace
