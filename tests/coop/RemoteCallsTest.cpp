@@ -8,7 +8,6 @@
 #include <map>
 #include <set>
 
-#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "game/coop/NetGameManager.h"
 #include "game/coop/NetworkView.h"
@@ -20,26 +19,6 @@
 namespace {
 
 using namespace vexmoor;
-
-// The warning lines logged while it lives; other lines go on as before.
-class WarningLog {
-public:
-    WarningLog() {
-        previous_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
-            if (level == engine::LogLevel::Warning)
-                lines.emplace_back(line);
-            else if (previous_)
-                previous_(level, line);
-            else
-                engine::Log::Print(level, line);
-        });
-    }
-    ~WarningLog() { engine::Log::SetSink(std::move(previous_)); }
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink previous_;
-};
 
 // This device is player 1 ("Ada"); the partner, player 2 ("Bob"), is the master; player 3 is no member.
 constexpr std::int32_t kSelf = 1, kPartner = 2, kStranger = 3;
@@ -214,11 +193,11 @@ TEST(RemoteCalls, EveryEntryRunsItsHandlerOnlyForACallThatPassesItsChecks) {
         EXPECT_TRUE(view.Receive(valid, room)) << "the call as the game sends it";
 
         for (const Fault& fault : FaultsOf(*spec, valid)) {
-            WarningLog log;
+            const test::LogCapture log;
             EXPECT_FALSE(view.Receive(fault.call, room)) << fault.what;
-            EXPECT_EQ(log.lines.size(), 1u) << fault.what;
-            if (log.lines.empty()) continue;
-            const std::string& line = log.lines.front();
+            EXPECT_EQ(log.warnings().size(), 1u) << fault.what;
+            if (log.warnings().empty()) continue;
+            const std::string& line = log.warnings().front();
             EXPECT_NE(line.find(spec->name), std::string::npos) << line;
             EXPECT_NE(line.find("from player " + std::to_string(fault.call.sender)), std::string::npos)
                 << line;
