@@ -640,6 +640,8 @@ void RoomServer::Leave(Client& client) {
     --seated_;
 
     // The leaver's objects go with it, and so do its buffered calls and the calls made on its objects.
+    // Room objects stay, and so does what makes them on a later joiner's side, though the master that
+    // made them leaves.
     std::vector<std::int32_t> gone;
     for (const auto& [view, info] : room.views) {
         if (info.owner == number) gone.push_back(view);
@@ -647,6 +649,7 @@ void RoomServer::Leave(Client& client) {
     for (const std::int32_t view : gone)
         room.views.erase(view);
     Unbuffer(room, [&](const Buffered& b) {
+        if (b.instantiation && b.account == 0) return false;
         return b.sender == number || std::find(gone.begin(), gone.end(), b.view) != gone.end();
     });
     if (room.members.empty()) {

@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "engine/core/Log.h"
+#include "engine/core/Objects.h"
 #include "game/battlefield/TankLevelManager.h"
+#include "game/combat/Movement.h"
 
 namespace vexmoor {
 
@@ -16,6 +18,19 @@ constexpr int kEagleRingMinX = -3, kEagleRingMaxX = 0;
 constexpr int kEagleRingMinY = -14, kEagleRingMaxY = -12;
 
 bool IsEagleCell(int x, int y) { return (x == -2 || x == -1) && (y == -14 || y == -13); }
+
+// A wall put back around the Eagle leaves out the cells a tank stands in (or is stepping into), so no tank
+// ends up inside it; those cells stay open until the next rebuild.
+std::vector<const Movement*> TanksOnTheField() {
+    std::vector<const Movement*> tanks;
+    for (const Movement* tank : engine::FindObjectsOfType<Movement>())
+        if (!tank->gameObject().isDestroying()) tanks.push_back(tank);
+    return tanks;
+}
+
+bool UnderATank(const std::vector<const Movement*>& tanks, Vector2Int cell) {
+    return std::any_of(tanks.begin(), tanks.end(), [cell](const Movement* t) { return t->Covers(cell); });
+}
 
 int Count(const std::string& text) { return TankLevel::ParseCount(text, "count"); }
 
@@ -214,18 +229,20 @@ void MapGenerator::ForEachEagleCell(F&& f) {
 // Neither fortification touches the nodes: the hunters keep the grid of the layout and the shots.
 void MapGenerator::SetSteelAroundEagle() {
     if (onShovelPowerChanged) onShovelPowerChanged(true);
+    const auto tanks = TanksOnTheField();
     ForEachEagleCell([&](Vector2Int cell, bool base) {
         if (base)
             Clear(SteelTilemap, cell);
-        else
+        else if (!UnderATank(tanks, cell))
             Put(SteelTilemap, cell, SteelTile);  // a brick under it stays
     });
 }
 
 void MapGenerator::SetBricksAroundEagle() {
+    const auto tanks = TanksOnTheField();
     ForEachEagleCell([&](Vector2Int cell, bool base) {
         Clear(SteelTilemap, cell);
-        if (!base) Put(BrickTilemap, cell, BrickTile);
+        if (!base && !UnderATank(tanks, cell)) Put(BrickTilemap, cell, BrickTile);
     });
     if (onShovelPowerChanged) onShovelPowerChanged(false);
 }

@@ -170,6 +170,17 @@ bool Movement::VertexIsClear(Vector3 vertex, bool countTanks) const {
     return true;
 }
 
+bool Movement::Covers(Vector2Int cell) const {
+    // The body is two cells square around its vertex; between vertices it spans three columns or rows.
+    // One touching a cell's edge does not stand in it.
+    constexpr float kEdge = 1e-3f;
+    auto within = [cell](Vector3 p) {
+        const float x = static_cast<float>(cell.x), y = static_cast<float>(cell.y);
+        return x > p.x - 2 + kEdge && x < p.x + 1 - kEdge && y > p.y - 2 + kEdge && y < p.y + 1 - kEdge;
+    };
+    return within(transform().position()) || (stepTo_ && within(*stepTo_));
+}
+
 bool Movement::IsNextPositionEmpty(bool IsPlayer, const engine::GameObject& CurrentTankObject,
                                    TargetDirection targetDirection) {
     AnyTankAround = false;

@@ -49,6 +49,9 @@ public:
     // Whether a tank standing on `vertex` would cover only open cells of the field: no brick, steel, water
     // or boundary, no part of the Eagle and, with `countTanks`, no other tank on the field.
     bool VertexIsClear(engine::Vector3 vertex, bool countTanks) const;
+    // Whether the tank's body covers the cell now, or will where the step under way lands: no wall may be
+    // built there.
+    bool Covers(engine::Vector2Int cell) const;
     bool IsNextPositionEmpty(bool IsPlayer, const engine::GameObject& CurrentTankObject,
                              TargetDirection TargetDirection);
 

@@ -281,6 +281,48 @@ TEST_F(RoomService, RemoteCallsReachTheirTargetGroupsAndLateJoinersGetTheBuffere
     EXPECT_TRUE(d.events.instantiated.empty());
 }
 
+// The master's enemies are room objects: when the master leaves they stay in the room, for the new
+// master to run and for whoever joins later to see; the master's own tank and its calls go.
+TEST_F(RoomService, RoomObjectsOutliveTheMasterThatMadeThemForLaterJoiners) {
+    Player a(server.address()), b(server.address());
+    Pair(a, b, "objects", 3);
+    const std::int32_t tank = a.client.AllocateViewId();
+    const std::int32_t enemy = net::kFirstRoomObjectIndex;  // owner 0: the room's
+    a.client.Instantiate(tank, "Player_Tank_Test", {-5, -13, 0}, {});
+    a.client.Instantiate(enemy, "GruntTank_Test", {0, 10, 0}, {});
+    a.client.RemoteCall(enemy, "RPC_IsPowerUpTank", CallTarget::OthersBuffered);
+    ASSERT_TRUE(
+        Until([&] { return b.events.instantiated.size() == 2 && b.events.calls.size() == 1; }, {&a, &b}));
+
+    a.client.LeaveRoom();
+    ASSERT_TRUE(Until([&] { return !b.events.masters.empty(); }, {&a, &b}));
+    Settle({&b});
+    ASSERT_EQ(b.events.destroyed.size(), 1u) << "only the leaver's own tank goes";
+    EXPECT_EQ(b.events.destroyed[0].view, tank);
+
+    Player c(server.address());
+    ConnectToLobby(c);
+    c.client.JoinRoom("objects");
+    ASSERT_TRUE(Until([&] { return c.client.InRoom() && !c.events.instantiated.empty(); }, {&b, &c}));
+    Settle({&b, &c});
+    ASSERT_EQ(c.events.instantiated.size(), 1u);
+    EXPECT_EQ(c.events.instantiated[0].view, enemy);
+    EXPECT_EQ(c.events.instantiated[0].prefab, "GruntTank_Test");
+    EXPECT_TRUE(c.events.calls.empty()) << "the old master's buffered calls left with it";
+
+    // The new master runs the enemy: it destroys it, and a joiner after that sees nothing of it.
+    b.client.Destroy(enemy);
+    ASSERT_TRUE(Until([&] { return !c.events.destroyed.empty(); }, {&b, &c}));
+    EXPECT_EQ(c.events.destroyed[0].view, enemy);
+    Player d(server.address());
+    ConnectToLobby(d);
+    d.client.JoinRoom("objects");
+    ASSERT_TRUE(Until([&] { return d.client.InRoom(); }, {&b, &c, &d}));
+    Settle({&b, &c, &d});
+    EXPECT_TRUE(d.events.instantiated.empty());
+    EXPECT_TRUE(b.events.failures.empty() && c.events.failures.empty());
+}
+
 TEST_F(RoomService, MasterPassesToTheLowestNumberWhenTheMastersProcessIsKilled) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);

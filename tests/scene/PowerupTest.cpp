@@ -181,6 +181,42 @@ TEST_F(Powerups, ASecondTimerRestartsTheFreezeAndASecondShovelKeepsTheFirstRebui
     EXPECT_EQ(b.CodeAt(ring), MapGenerator::kBrick) << "the first shovel's rebuild still runs";
 }
 
+// The bricks right of the Eagle were shot away and the player's tank stands where they were: neither the
+// shovel's steel nor the bricks after it are built inside the tank, nor in front of a step into the ring.
+TEST_F(Powerups, TheEaglesWallsAreNeverBuiltUnderATank) {
+    PlayeMovement& tank = b.UntilPlayer();
+    const engine::Vector2Int under[] = {{0, -12}, {0, -13}};
+    const engine::Vector2Int beside{0, -14}, across{-3, -13};
+    auto underTankOpen = [&] {
+        return b.CodeAt(under[0]) == MapGenerator::kEmpty && b.CodeAt(under[1]) == MapGenerator::kEmpty;
+    };
+    for (const auto cell : under)
+        b.Paint(cell, MapGenerator::kEmpty);
+    b.Place(tank, {1, -12, 0});
+
+    Use(Type::Shovel);
+    EXPECT_TRUE(underTankOpen());
+    EXPECT_EQ(b.CodeAt(beside), MapGenerator::kSteel);
+    b.t().Seconds(m().BricksAroundDuration + 0.2);
+    EXPECT_TRUE(underTankOpen());
+    EXPECT_EQ(b.CodeAt(beside), MapGenerator::kBrick);
+    EXPECT_EQ(b.CodeAt(across), MapGenerator::kBrick);
+
+    // A step into the ring has begun (the tank still stands outside it) when a revive puts the bricks back.
+    b.Place(tank, {2, -12, 0});
+    tank.StartCoroutine(tank.Move(-1, TargetDirection::Left));
+    m().SetBricksAroundEagle();
+    EXPECT_TRUE(underTankOpen());
+    ASSERT_TRUE(b.RunUntil([&] { return !tank.isMoving; }, 1));
+    EXPECT_EQ(tank.transform().position(), (engine::Vector3{1, -12, 0}));
+
+    // Once the tank has gone the next rebuild closes the ring.
+    b.Place(tank, {5, -12, 0});
+    m().SetBricksAroundEagle();
+    for (const auto cell : under)
+        EXPECT_EQ(b.CodeAt(cell), MapGenerator::kBrick);
+}
+
 TEST_F(Powerups, TheGrenadeDownsEveryEnemyForNothingAndItsFlagGoesWithTheDeaths) {
     b.UntilPlayer();
     UntilEnemies(2);

@@ -21,12 +21,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/coop/MyLobbyScript.h"
 #include "game/editor/LevelEditorScene.h"
 #include "game/match/GameManager.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/scenes/LobbyScene.h"
 #include "game/screens/ReviewedPopupScript.h"
 #include "scene/MenuFixture.h"
 #include "support/BattleFixture.h"
+#include "support/CoopFixture.h"
 #include "support/StageFlow.h"
 
 namespace vexmoor {
@@ -195,6 +198,39 @@ TEST(UIContrast, TheLevelEditor) {
     engine::SceneManager::LoadScene(kLevelEditorSceneName);
     t.Frames(2);
     EXPECT_READABLE(t.engine(), "level editor");
+}
+
+// The co-op lobby against a real room server: searching, waiting alone in a room of its own, with a
+// partner (the master's Play), and the disconnection popup over it all.
+TEST(UIContrast, TheCoopLobby) {
+    test::CoopFixture f;
+    PlayerProfile::StageNumber(3);
+    PlayerProfile::PlayerName(std::string("Ada"));
+    auto& scenes = f.t().engine().scenes();
+    scenes.Register(kLobbySceneName, BuildLobbyScene);
+    RegisterLobbyPrefabs(f.t().engine().prefabs());
+    engine::SceneManager::LoadScene(kLobbySceneName);
+    f.t().Frames(2);
+    EXPECT_READABLE(f.t().engine(), "lobby, connecting");
+
+    ASSERT_TRUE(f.Until([&] { return f.game().InRoom(); }, {}, std::chrono::seconds(10)));
+    f.t().Frame();
+    EXPECT_READABLE(f.t().engine(), "lobby, alone in a room");
+
+    roomstest::Player partner(f.server.address());
+    roomstest::ConnectToLobby(partner, MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter);
+    partner.client.SetLocalPlayerProperties(net::Table{{"pn", std::string("Bo")}});
+    partner.client.JoinRandomRoom(MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter,
+                                  MyLobbyScript::MatchFilter(true, 3, 36), 2);
+    auto* lobby = engine::FindObjectOfType<MyLobbyScript>();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(f.Until([&] { return lobby->m_PlayButton->activeInHierarchy(); }, {&partner}));
+    f.Settle({&partner});
+    EXPECT_READABLE(f.t().engine(), "lobby with a partner");
+
+    lobby->m_DisconnectedPopup->SetActive(true);
+    f.t().Frame();
+    EXPECT_READABLE(f.t().engine(), "lobby, disconnected");
 }
 
 }  // namespace
