@@ -12,7 +12,7 @@ void GameManagerInitializer::Awake() {
     engine::DontDestroyOnLoad(gameObject());
     // The router and its subscriptions start here, before the first scene's scripts publish anything
     // (the menu's first-launch event among them).
-    if (InitAnalytics) InitAnalytics();
+    if (const auto& init = InitAnalytics()) init();
 }
 
 void GameManagerInitializer::Start() {
@@ -27,9 +27,10 @@ void GameManagerInitializer::Start() {
 // The object lives as long as the game, so this is the game closing: a normal end, not worth a line unless
 // a co-op room has to be left on the way out.
 void GameManagerInitializer::OnDestroy() {
-    if (!IsInRoom || !IsInRoom()) return;
+    const auto& inRoom = IsInRoom();
+    if (!inRoom || !inRoom()) return;
     engine::Log::Info("leaving the co-op room as the game closes");
-    if (LeaveRoomAndDisconnect) LeaveRoomAndDisconnect();
+    if (const auto& leave = LeaveRoomAndDisconnect()) leave();
 }
 
 }  // namespace vexmoor
