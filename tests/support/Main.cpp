@@ -1,6 +1,11 @@
 // The test binary's entry. Besides Google Test's own flags it answers --list-labels: one line per test,
 // "<full name> <label>", the label being the folder the test lives in (unit, scene, e2e, coop; the enemy
 // tests run headless scenes and count as scene). CTest labels the discovered tests from that list.
+//
+// A passing run prints no error lines: while a test runs, an error line that reaches the log's bottom sink
+// (one no capture took) fails that test. The check sits on the engine's log, so it sees every thread of
+// this process that logs through it and nothing of a child process's output or a sanitizer's report; it
+// is the same whether CTest runs one test per process or the whole binary runs shuffled.
 #include <gtest/gtest.h>
 
 #include <cstring>
