@@ -16,6 +16,7 @@
 #include "game/combat/Health.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/combat/PlayerInfoScript.h"
+#include "game/combat/PlayerTankLook.h"
 #include "game/coop/AvatarOnLobby.h"
 #include "game/coop/CoopScoreCard.h"
 #include "game/coop/NetGameManager.h"
@@ -409,6 +410,8 @@ void CoopMatch::OnNetworkInstantiate(const net::Instantiate& made) {
             if (auto* r = body->gameObject().GetComponent<engine::SpriteRenderer>()) {
                 r->SetSprite(BattleSprite(kPartnerSprite));
                 r->color = engine::Color::white();
+                if (auto* look = body->gameObject().GetComponent<PlayerTankLook>())
+                    look->pictures = PlayerTankLook::kPartnerPictures;
             }
         auto* movement = tank->GetComponent<PlayeMovement>();
         if (movement) {
