@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Random.h"
@@ -37,7 +38,7 @@ using namespace vexmoor;
 
 namespace {
 
-constexpr const char* kResources = VEXMOOR_SOURCE_DIR "/resources";
+using bench::kResources;
 
 constexpr double kFrame = engine::HeadlessPlatform::kFrameSeconds;
 constexpr int kFramesPerSecond = 60;
@@ -93,10 +94,7 @@ public:
             << R"(", "GruntTanks": {"campaign": 4}, "RunnerTanks": {"campaign": 0}, "SlyTanks": {"campaign": 0},
                   "BrawlerTanks": {"campaign": 0}, "SpawnOrder": "0", "LevelXP": "0"}]})";
         MasterTracker::LevelNumber = 1;
-        engine::EngineSettings settings;
-        settings.paths = {kResources, folders_.dataDir().string()};
-        settings.renderEveryFrame = false;
-        engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessPlatform>(), settings);
+        engine_ = bench::MakeEngine(folders_.dataDir());
         RegisterGame(*engine_);
         engine_->Boot();
         engine::SceneManager::LoadScene(kTankSceneName);
@@ -169,18 +167,13 @@ private:
 };
 
 void EmptySceneSecond(benchmark::State& state) {
-    engine::EngineSettings settings;
-    settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources",
-                      (std::filesystem::temp_directory_path() / "vexmoor-battle-bench-empty").string()};
-    settings.renderEveryFrame = false;
-    engine::Engine engine(std::make_unique<engine::HeadlessPlatform>(), settings);
-    engine.scenes().Register(
-        "Empty", [](engine::Scene& s) { s.CreateGameObject("Main Camera").AddComponent<engine::Camera>(); });
-    engine.Boot();
+    auto engine = bench::BootEngine(
+        std::filesystem::temp_directory_path() / "vexmoor-battle-bench-empty",
+        [](engine::Scene& s) { s.CreateGameObject("Main Camera").AddComponent<engine::Camera>(); });
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         for (int i = 0; i < kFramesPerSecond; ++i)
-            engine.Step(kFrame);
+            engine->Step(kFrame);
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     emptyFrameSeconds = spent.count() / static_cast<double>(state.iterations() * kFramesPerSecond);
     state.counters["frame_ms"] = emptyFrameSeconds * 1000.0;

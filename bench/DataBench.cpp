@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -21,18 +22,13 @@ using namespace vexmoor;
 
 namespace {
 
-constexpr const char* kResources = VEXMOOR_SOURCE_DIR "/resources";
+using bench::kResources;
 
 // A scratch data folder with the shipped roster, and a headless engine whose scene holds the battlefield.
 class BenchWorld {
 public:
     BenchWorld() {
-        engine::EngineSettings settings;
-        settings.paths = {kResources, folders_.dataDir().string()};
-        settings.renderEveryFrame = false;
-        engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessPlatform>(), settings);
-        engine_->scenes().Register("Bench", [this](engine::Scene& s) { Build(s); });
-        engine_->Boot();
+        engine_ = bench::BootEngine(folders_.dataDir(), [this](engine::Scene& s) { Build(s); });
     }
     ~BenchWorld() {
         engine_.reset();

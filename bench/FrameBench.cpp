@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -31,15 +32,10 @@ constexpr double kFrame = HeadlessPlatform::kFrameSeconds;
 
 double emptyFrameSeconds = 0;
 
+// A frame as the window would run it, drawing included.
 std::unique_ptr<Engine> MakeEngine(std::function<void(Scene&)> build) {
-    EngineSettings settings;
-    settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources",
-                      (std::filesystem::temp_directory_path() / "vexmoor-frame-bench").string()};
-    settings.renderEveryFrame = true;  // a frame as the window would run it
-    auto engine = std::make_unique<Engine>(std::make_unique<HeadlessPlatform>(), settings);
-    engine->scenes().Register("Bench", std::move(build));
-    engine->Boot();
-    return engine;
+    return vexmoor::bench::BootEngine(std::filesystem::temp_directory_path() / "vexmoor-frame-bench",
+                                      std::move(build), true);
 }
 
 void BuildBattlefield(Scene& scene) {

@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/core/SceneManager.h"
@@ -50,7 +51,7 @@ using engine::Vector2Int;
 
 namespace {
 
-constexpr const char* kResources = VEXMOOR_SOURCE_DIR "/resources";
+using bench::kResources;
 
 constexpr double kFrame = engine::HeadlessPlatform::kFrameSeconds;
 constexpr const char* kDenseId = "900";
@@ -108,10 +109,7 @@ public:
         levels["TankLevels"].push_back(dense);
         std::ofstream(folders_.dataDir() / "TankLevels.json") << levels.dump();
         MasterTracker::LevelNumber = 1;
-        engine::EngineSettings settings;
-        settings.paths = {kResources, folders_.dataDir().string()};
-        settings.renderEveryFrame = false;
-        engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessPlatform>(), settings);
+        engine_ = bench::MakeEngine(folders_.dataDir());
         RegisterGame(*engine_);
         engine_->Boot();
         engine::SceneManager::LoadScene(kTankSceneName);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -24,16 +25,6 @@ namespace {
 constexpr int kSide = 26;  // a battlefield of 26 × 26 = 676 cells
 constexpr int kTanks = 20, kShells = 20;
 constexpr int kBaselineSteps = 2000;
-
-std::unique_ptr<Engine> MakeEngine() {
-    EngineSettings settings;
-    settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", "/tmp"};
-    settings.renderEveryFrame = false;
-    auto engine = std::make_unique<Engine>(std::make_unique<HeadlessPlatform>(), settings);
-    engine->scenes().Register("Bench", [](Scene&) {});
-    engine->Boot();
-    return engine;
-}
 
 double SecondsPerEmptyStep(PhysicsWorld& physics) {
     auto start = std::chrono::steady_clock::now();
@@ -60,7 +51,7 @@ void BuildBattlefield(Scene& scene) {
 }  // namespace
 
 static void PhysicsStepEmptyWorld(benchmark::State& state) {
-    auto engine = MakeEngine();
+    auto engine = vexmoor::bench::BootEngine("/tmp", [](Scene&) {});
     auto& physics = engine->physics();
     for (auto _ : state)
         physics.Step(Time::fixedDeltaTime);
@@ -70,7 +61,7 @@ BENCHMARK(PhysicsStepEmptyWorld);
 // Per-step cost of a busy battle: tanks driven by their transforms (our own contact pass) and shells
 // flying under Box2D, over a 676-cell map. `x_empty` is the ratio to an empty-world step of this run.
 static void PhysicsStep40Bodies(benchmark::State& state) {
-    auto engine = MakeEngine();
+    auto engine = vexmoor::bench::BootEngine("/tmp", [](Scene&) {});
     auto& physics = engine->physics();
     double baseline = SecondsPerEmptyStep(physics);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -48,14 +49,8 @@ std::vector<std::uint8_t> Pattern(int w, int h, std::uint8_t shade, bool holes) 
 }
 
 std::unique_ptr<Engine> MakeEngine(std::function<void(Scene&)> build) {
-    EngineSettings settings;
-    settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources",
-                      (std::filesystem::temp_directory_path() / "vexmoor-render-bench").string()};
-    settings.renderEveryFrame = false;
-    auto engine = std::make_unique<Engine>(std::make_unique<HeadlessPlatform>(), settings);
-    engine->scenes().Register("Bench", std::move(build));
-    engine->Boot();
-    return engine;
+    return vexmoor::bench::BootEngine(std::filesystem::temp_directory_path() / "vexmoor-render-bench",
+                                      std::move(build));
 }
 
 void AddCamera(Scene& scene) {

@@ -52,7 +52,6 @@ const char* ToString(DisconnectCause cause) {
             return "rate limited";
         case DisconnectCause::MalformedMessages:
             return "malformed messages";
-            return "server full";
         case DisconnectCause::ServerLost:
             return "server lost";
         case DisconnectCause::ConnectFailed:

@@ -179,6 +179,10 @@ private:
     void JoinRandom(Client& client, const net::JoinRandomRoom& m, std::optional<LobbyFilter> filter,
                     std::vector<std::string> tried);
     void SendRedirect(Client& client, const Placement& placement, const std::string& room);
+    // Marks the client as waiting on the directory and wraps what is to happen with the directory's
+    // answer: `then(client, answer)` runs only for a client still connected and not yet in a room.
+    template <class Then>
+    auto OnDirectoryAnswer(Client& client, Then then);
     bool Full(Client& client, std::uint8_t operation);
     Client* FindClient(std::uint64_t id) const;
     std::uint64_t NextCreated();

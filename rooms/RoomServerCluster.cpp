@@ -71,6 +71,18 @@ void RoomServer::Unindex(const Room& room) {
     directory_->SetLoad(seated_, booked_, settings_.maxClients);
 }
 
+template <class Then>
+auto RoomServer::OnDirectoryAnswer(Client& c, Then then) {
+    c.waiting = true;
+    return [this, id = c.id, then = std::move(then)](auto answer) mutable {
+        Client* client = FindClient(id);
+        if (client == nullptr) return;
+        client->waiting = false;
+        if (client->room != nullptr) return;
+        then(*client, std::move(answer));
+    };
+}
+
 void RoomServer::SendRedirect(Client& client, const Placement& placement, const std::string& room) {
     ++stats_.redirected;
     net::Send(client.peer, net::Redirect{placement.address, room, placement.token});
@@ -113,17 +125,11 @@ void RoomServer::CreateRoomIn(Client& c, const net::CreateRoom& m, std::string n
         if (directory_ == nullptr || name.empty()) {
             return Fail(c, op, net::ErrorCode::NotAllowed, "reservation token refused");
         }
-        c.waiting = true;
-        directory_->ClaimRoom(
-            RoomKeyOf(c.app, name), m.token, seats, [this, id = c.id, m, name, here, op](bool claimed) {
-                Client* client = FindClient(id);
-                if (client == nullptr) return;
-                client->waiting = false;
-                if (client->room != nullptr) return;
-                if (!claimed)
-                    return Fail(*client, op, net::ErrorCode::NotAllowed, "reservation token refused");
-                here(*client, m, name);
-            });
+        directory_->ClaimRoom(RoomKeyOf(c.app, name), m.token, seats,
+                              OnDirectoryAnswer(c, [this, m, name, here, op](Client& client, bool claimed) {
+                                  if (claimed) return here(client, m, name);
+                                  Fail(client, op, net::ErrorCode::NotAllowed, "reservation token refused");
+                              }));
         return;
     }
     const bool cluster = directory_ != nullptr && directory_->available();
@@ -136,26 +142,22 @@ void RoomServer::CreateRoomIn(Client& c, const net::CreateRoom& m, std::string n
     }
     if (!cluster) return here(c, m, name);
     if (rooms_.contains(RoomKeyOf(c.app, name))) return Fail(c, op, net::ErrorCode::NameTaken, name);
-    c.waiting = true;
     directory_->PlaceRoom(
-        RoomKeyOf(c.app, name), seats, [this, id = c.id, m, name, here, op](Placement placement) {
-            Client* client = FindClient(id);
-            if (client == nullptr) return;
-            client->waiting = false;
-            if (client->room != nullptr) return;
+        RoomKeyOf(c.app, name), seats,
+        OnDirectoryAnswer(c, [this, m, name, here, op](Client& client, Placement placement) {
             switch (placement.result) {
                 case Placement::Result::Ok:
-                    if (placement.node != directory_->nodeId()) return SendRedirect(*client, placement, name);
-                    return here(*client, m, name);
+                    if (placement.node != directory_->nodeId()) return SendRedirect(client, placement, name);
+                    return here(client, m, name);
                 case Placement::Result::NameTaken:
-                    return Fail(*client, op, net::ErrorCode::NameTaken, name);
+                    return Fail(client, op, net::ErrorCode::NameTaken, name);
                 case Placement::Result::Full:
-                    return Fail(*client, op, net::ErrorCode::ServerFull,
+                    return Fail(client, op, net::ErrorCode::ServerFull,
                                 "every server of the cluster is full");
                 default:
-                    return here(*client, m, name);  // the directory is gone: this node carries on alone
+                    return here(client, m, name);  // the directory is gone: this node carries on alone
             }
-        });
+        }));
 }
 
 void RoomServer::JoinByToken(Client& c, const net::JoinRoom& m) {
@@ -163,22 +165,18 @@ void RoomServer::JoinByToken(Client& c, const net::JoinRoom& m) {
     const std::string key = RoomKeyOf(c.app, m.name);
     if (directory_ == nullptr) return Fail(c, op, net::ErrorCode::NotAllowed, "reservation token refused");
     if (!rooms_.contains(key)) return Fail(c, op, net::ErrorCode::RoomNotFound, m.name);
-    c.waiting = true;
-    directory_->ClaimSeat(key, m.token, [this, id = c.id, m, key, op](bool claimed) {
-        Client* client = FindClient(id);
-        if (client == nullptr) return;
-        client->waiting = false;
-        if (client->room != nullptr) return;
-        if (!claimed) return Fail(*client, op, net::ErrorCode::NotAllowed, "reservation token refused");
-        const auto it = rooms_.find(key);
-        if (it == rooms_.end()) return Fail(*client, op, net::ErrorCode::RoomNotFound, m.name);
-        Room& room = *it->second;
-        if (!room.isOpen) return Fail(*client, op, net::ErrorCode::RoomClosed, m.name);
-        if (room.members.size() >= room.maxPlayers)
-            return Fail(*client, op, net::ErrorCode::RoomFull, m.name);
-        if (Full(*client, op)) return;
-        Join(*client, room, m.playerProperties);
-    });
+    directory_->ClaimSeat(
+        key, m.token, OnDirectoryAnswer(c, [this, m, key, op](Client& client, bool claimed) {
+            if (!claimed) return Fail(client, op, net::ErrorCode::NotAllowed, "reservation token refused");
+            const auto it = rooms_.find(key);
+            if (it == rooms_.end()) return Fail(client, op, net::ErrorCode::RoomNotFound, m.name);
+            Room& room = *it->second;
+            if (!room.isOpen) return Fail(client, op, net::ErrorCode::RoomClosed, m.name);
+            if (room.members.size() >= room.maxPlayers)
+                return Fail(client, op, net::ErrorCode::RoomFull, m.name);
+            if (Full(client, op)) return;
+            Join(client, room, m.playerProperties);
+        }));
 }
 
 void RoomServer::JoinElsewhere(Client& c, const net::JoinRoom& m) {
@@ -186,24 +184,21 @@ void RoomServer::JoinElsewhere(Client& c, const net::JoinRoom& m) {
     if (directory_ == nullptr || !directory_->available()) {
         return Fail(c, op, net::ErrorCode::RoomNotFound, m.name);
     }
-    c.waiting = true;
-    directory_->ReserveSeat(RoomKeyOf(c.app, m.name), [this, id = c.id, m, op](Placement placement) {
-        Client* client = FindClient(id);
-        if (client == nullptr) return;
-        client->waiting = false;
-        if (client->room != nullptr) return;
-        switch (placement.result) {
-            case Placement::Result::Ok:
-                if (placement.node != directory_->nodeId()) return SendRedirect(*client, placement, m.name);
-                return Fail(*client, op, net::ErrorCode::RoomNotFound, m.name);  // it has just gone here
-            case Placement::Result::Full:
-                return Fail(*client, op, net::ErrorCode::RoomFull, m.name);
-            case Placement::Result::Closed:
-                return Fail(*client, op, net::ErrorCode::RoomClosed, m.name);
-            default:
-                return Fail(*client, op, net::ErrorCode::RoomNotFound, m.name);
-        }
-    });
+    directory_->ReserveSeat(
+        RoomKeyOf(c.app, m.name), OnDirectoryAnswer(c, [this, m, op](Client& client, Placement placement) {
+            switch (placement.result) {
+                case Placement::Result::Ok:
+                    if (placement.node != directory_->nodeId())
+                        return SendRedirect(client, placement, m.name);
+                    return Fail(client, op, net::ErrorCode::RoomNotFound, m.name);  // it has just gone here
+                case Placement::Result::Full:
+                    return Fail(client, op, net::ErrorCode::RoomFull, m.name);
+                case Placement::Result::Closed:
+                    return Fail(client, op, net::ErrorCode::RoomClosed, m.name);
+                default:
+                    return Fail(client, op, net::ErrorCode::RoomNotFound, m.name);
+            }
+        }));
 }
 
 void RoomServer::JoinRandom(Client& c, const net::JoinRandomRoom& m, std::optional<LobbyFilter> filter,
@@ -223,19 +218,16 @@ void RoomServer::JoinRandom(Client& c, const net::JoinRandomRoom& m, std::option
         return Fail(c, op, net::ErrorCode::NoMatch, "no open room matches");
     }
     if (best->node.empty()) return Join(c, *rooms_.at(best->key), m.playerProperties);
-    c.waiting = true;
     const std::string key = best->key, name = best->name;
-    directory_->ReserveSeat(key, [this, id = c.id, m, filter, tried, key, name](Placement placement) mutable {
-        Client* client = FindClient(id);
-        if (client == nullptr) return;
-        client->waiting = false;
-        if (client->room != nullptr) return;
-        if (placement.result == Placement::Result::Ok && placement.node != directory_->nodeId()) {
-            return SendRedirect(*client, placement, name);
-        }
-        tried.push_back(key);
-        JoinRandom(*client, m, std::move(filter), std::move(tried));
-    });
+    directory_->ReserveSeat(
+        key, OnDirectoryAnswer(c, [this, m, filter, tried, key, name](Client& client,
+                                                                      Placement placement) mutable {
+            if (placement.result == Placement::Result::Ok && placement.node != directory_->nodeId()) {
+                return SendRedirect(client, placement, name);
+            }
+            tried.push_back(key);
+            JoinRandom(client, m, std::move(filter), std::move(tried));
+        }));
 }
 
 }  // namespace rooms

@@ -1,7 +1,6 @@
 #include "game/screens/MainMenuScript.h"
 
 #include "engine/anim/Tweens.h"
-#include "engine/assets/Resources.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -10,7 +9,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/battlefield/TankLevel.h"
 #include "game/campaign/DailyMap.h"
 #include "game/device/LocalNotificationManager.h"
 #include "game/match/GameConfig.h"
@@ -73,15 +71,11 @@ engine::Routine MainMenuScript::ShareAtEndOfFrame() {
 
 void MainMenuScript::showDetails() {
     menu::SetActive(DailyLevelScreen, true);
-    daily_level = DailyMap::Today();
-    tankLevel = DailyMap::Preview(daily_level);
-    if (mission_visuals)
-        if (auto* image = mission_visuals->GetComponent<engine::Image>())
-            image->SetSprite(engine::Resources::LoadSprite(DailyMap::PictureResource(daily_level)));
-    const int total = tankLevel ? DailyMap::EnemyCount(*tankLevel) : 0;
-    if (lbl_objective) lbl_objective->text = "Objetive: Destroy " + std::to_string(total) + " tanks";
-    if (lbl_mission_name)
-        lbl_mission_name->text = "Code name: " + (tankLevel ? tankLevel->Name().value_or("") : std::string());
+    menu::DailyCard card = menu::PreviewToday(mission_visuals);
+    daily_level = card.day;
+    tankLevel = std::move(card.level);
+    if (lbl_objective) lbl_objective->text = "Objetive: Destroy " + std::to_string(card.enemies) + " tanks";
+    if (lbl_mission_name) lbl_mission_name->text = "Code name: " + card.name;
 }
 
 void MainMenuScript::EnableJoystickControl() {

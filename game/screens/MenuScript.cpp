@@ -67,6 +67,20 @@ void LeaveCoop() {
 
 std::string StoreUrl() { return engine::StoreLink::WebUrl(GameConfig::StorePackage); }
 
+DailyCard PreviewToday(const engine::Ref<engine::GameObject>& picture) {
+    DailyCard card;
+    card.day = DailyMap::Today();
+    card.level = DailyMap::Preview(card.day);
+    if (picture)
+        if (auto* image = picture->GetComponent<engine::Image>())
+            image->SetSprite(engine::Resources::LoadSprite(DailyMap::PictureResource(card.day)));
+    if (card.level) {
+        card.enemies = DailyMap::EnemyCount(*card.level);
+        card.name = card.level->Name().value_or("");
+    }
+    return card;
+}
+
 }  // namespace menu
 
 using menu::SetActive;
@@ -177,14 +191,11 @@ void MenuScript::CoOpButtonOnTap() {
 }
 
 void MenuScript::ShowMapofTheDayDetails() {
-    daily_level = DailyMap::Today();
-    tankLevel = DailyMap::Preview(daily_level);
-    if (mission_visuals)
-        if (auto* image = mission_visuals->GetComponent<engine::Image>())
-            image->SetSprite(engine::Resources::LoadSprite(DailyMap::PictureResource(daily_level)));
-    const int total = tankLevel ? DailyMap::EnemyCount(*tankLevel) : 0;
-    SetText(objective, "Objective : Destroy " + std::to_string(total) + " tanks");
-    SetText(daily_level_name, "Code name : " + (tankLevel ? tankLevel->Name().value_or("") : std::string()));
+    menu::DailyCard card = menu::PreviewToday(mission_visuals);
+    daily_level = card.day;
+    tankLevel = std::move(card.level);
+    SetText(objective, "Objective : Destroy " + std::to_string(card.enemies) + " tanks");
+    SetText(daily_level_name, "Code name : " + card.name);
 }
 
 void MenuScript::LoadMapOfTheDay() {

@@ -94,6 +94,15 @@ void SetText(const engine::Ref<engine::GameObject>& object, const std::string& t
 void PlayMusic(const engine::Ref<engine::GameObject>& music, bool on);
 void LeaveCoop();  // every visit of the menu leaves any room and ends live mode
 std::string StoreUrl();
+
+// Today's map of the day as its card shows it; the stage's picture goes on `picture`'s image.
+struct DailyCard {
+    int day = 0;
+    std::shared_ptr<TankLevel> level;  // its preview roster, or null when the stage cannot be read
+    int enemies = 0;
+    std::string name;
+};
+DailyCard PreviewToday(const engine::Ref<engine::GameObject>& picture);
 }  // namespace menu
 
 }  // namespace vexmoor

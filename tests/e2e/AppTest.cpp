@@ -9,16 +9,12 @@
 #include <functional>
 #include <sstream>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "game/progress/LocalStorage.h"
 #include "game/progress/ROT47.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -72,60 +68,21 @@ protected:
     }
 
     Outcome Launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-        std::vector<std::string> argStrings = {VEXMOOR_APP_PATH};
-        argStrings.insert(argStrings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : argStrings)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        std::vector<std::string> envStrings = env;
-        for (char** e = environ; *e; ++e)
-            envStrings.emplace_back(*e);  // the first of a name wins
-        std::vector<char*> envp;
-        for (auto& e : envStrings)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        int out[2];
-        EXPECT_EQ(::pipe(out), 0);
+        std::vector<std::string> argv = {VEXMOOR_APP_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
         const std::string errPath = (dir_ / "stderr.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addclose(&actions, out[1]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
         const auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
+        vexmoor::test::ChildProcess app(std::move(argv), vexmoor::test::ChildProcess::Output::Pipe, errPath,
+                                        env);
         Outcome outcome;
-        if (spawned != 0) {
-            ::close(out[0]);
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return outcome;
-        }
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-            if (outcome.msToFirstLine < 0 &&
-                std::string_view(buffer, static_cast<std::size_t>(n)).find('\n') != std::string_view::npos)
+        while (auto line = app.ReadLine()) {
+            if (outcome.lines.empty())
                 outcome.msToFirstLine =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                         .count();
-            text.append(buffer, static_cast<std::size_t>(n));
+            outcome.lines.push_back(std::move(*line));
         }
-        ::close(out[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);)
-            outcome.lines.push_back(line);
+        outcome.exitCode = app.Wait();
         std::ifstream err(errPath);
         outcome.errors.assign(std::istreambuf_iterator<char>(err), {});
         return outcome;

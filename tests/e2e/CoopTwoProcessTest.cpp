@@ -7,19 +7,16 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include "support/ChildProcess.h"
 #include "support/CoopFixture.h"
 #include "support/RedisFixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -29,58 +26,26 @@ using nlohmann::json;
 // One game process whose snapshot lines are read as they come.
 class GameProcess {
 public:
-    GameProcess(const fs::path& dir, const std::string& script) {
+    GameProcess(const fs::path& dir, const std::string& script) : process_(Start(dir, script)) {}
+    // The next snapshot, or null when the process ended first.
+    json NextSnapshot() {
+        const auto line = process_.ReadLine();
+        return line ? json::parse(*line, nullptr, false) : json();
+    }
+    int Wait() { return process_.Wait(); }
+    void Kill() { process_.Stop(SIGKILL); }
+
+private:
+    static vexmoor::test::ChildProcess Start(const fs::path& dir, const std::string& script) {
         fs::create_directories(dir);
         const std::string scriptPath = (dir / "script.json").string();
         std::ofstream(scriptPath) << script;
-        std::vector<std::string> args = {VEXMOOR_APP_PATH,        "--headless", "--realtime", "--data-dir",
-                                         (dir / "data").string(), "--script",   scriptPath};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int out[2];
-        if (::pipe(out) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string errPath = (dir / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (rc != 0) throw std::runtime_error("cannot start vexmoor");
-        out_ = ::fdopen(out[0], "r");
+        return vexmoor::test::ChildProcess({VEXMOOR_APP_PATH, "--headless", "--realtime", "--data-dir",
+                                            (dir / "data").string(), "--script", scriptPath},
+                                           vexmoor::test::ChildProcess::Output::Pipe,
+                                           (dir / "stderr.txt").string());
     }
-    ~GameProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_) ::fclose(out_);
-    }
-    // The next snapshot, or null when the process ended first.
-    json NextSnapshot() {
-        char* line = nullptr;
-        std::size_t size = 0;
-        const ssize_t n = ::getline(&line, &size, out_);
-        json j = n > 0 ? json::parse(std::string(line, static_cast<std::size_t>(n)), nullptr, false) : json();
-        std::free(line);
-        return j;
-    }
-    int Wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void Kill() { ::kill(pid_, SIGKILL); }
-
-private:
-    pid_t pid_ = -1;
-    FILE* out_ = nullptr;
+    vexmoor::test::ChildProcess process_;
 };
 
 std::string Script(const std::string& address, const std::string& name, const std::string& play) {
@@ -128,6 +93,58 @@ Rate TrafficBetween(const json& from, const json& to) {
         (to["coop"]["sent"]["bytes"].get<double>() - from["coop"]["sent"]["bytes"].get<double>()) / seconds};
 }
 
+// Two games in one match: Ada makes the room (nobody else is there) and starts the stage; Bob, started
+// once she waits in it, finds it. Both play a little and quit. Each step reads the snapshot both games
+// take there and checks what every co-op match shows; call them under ASSERT_NO_FATAL_FAILURE.
+class CoopPair {
+public:
+    CoopPair(const fs::path& dir, const std::string& address) : dir_(dir), address_(address) {}
+
+    // Both in the stage, in live mode, with Ada the master.
+    void Start() {
+        master_.emplace(dir_ / "a", Script(address_, "Ada", R"(
+        {"cmd": "until", "expr": "text ~ 'PLAY'", "seconds": 30},
+        {"cmd": "tap", "object": "m_PlayButton"},)"));
+        ASSERT_TRUE(master_->NextSnapshot().is_object()) << "the first game never got a room";
+        partner_.emplace(dir_ / "b", Script(address_, "Bob", ""));
+        ASSERT_TRUE(partner_->NextSnapshot().is_object());
+        masterStart = master_->NextSnapshot();
+        partnerStart = partner_->NextSnapshot();
+        ASSERT_TRUE(masterStart.is_object() && partnerStart.is_object());
+        EXPECT_TRUE(masterStart["match"]["live_mode"].get<bool>());
+        EXPECT_TRUE(partnerStart["match"]["live_mode"].get<bool>());
+        EXPECT_TRUE(masterStart["coop"]["is_master"].get<bool>());
+        EXPECT_FALSE(partnerStart["coop"]["is_master"].get<bool>());
+    }
+
+    // Both played on and ended well, seeing the same two players with the same lives, kills and carried
+    // score, and the partner's field holds its own tank and the copy of the master's.
+    void Finish() {
+        masterEnd = master_->NextSnapshot();
+        partnerEnd = partner_->NextSnapshot();
+        ASSERT_TRUE(masterEnd.is_object() && partnerEnd.is_object());
+        EXPECT_EQ(master_->Wait(), 0);
+        EXPECT_EQ(partner_->Wait(), 0);
+        roster = Roster(masterEnd);
+        ASSERT_EQ(roster.size(), 2u);
+        EXPECT_EQ(roster, Roster(partnerEnd));
+        EXPECT_EQ(roster[0]["name"], "Ada");
+        EXPECT_EQ(roster[1]["name"], "Bob");
+        int tanks = 0;
+        for (const auto& o : partnerEnd["objects"])
+            if (o["tag"] == "Player") ++tanks;
+        EXPECT_GE(tanks, 2);
+    }
+
+    json masterStart, partnerStart, masterEnd, partnerEnd;
+    json roster;  // the players at the end, in name order
+
+private:
+    fs::path dir_;
+    std::string address_;
+    std::optional<GameProcess> master_, partner_;
+};
+
 class CoopTwoProcesses : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -145,46 +162,17 @@ protected:
 };
 
 TEST_F(CoopTwoProcesses, TwoGamesMeetPlayAStageAndAgreeOnTheOutcome) {
-    // The first makes the room (nobody else is there); the second, started once it waits, finds it.
-    GameProcess master(dir_ / "a", Script(server.address(), "Ada",
-                                          R"(
-        {"cmd": "until", "expr": "text ~ 'PLAY'", "seconds": 30},
-        {"cmd": "tap", "object": "m_PlayButton"},)"));
-    const json masterInRoom = master.NextSnapshot();
-    ASSERT_TRUE(masterInRoom.is_object()) << "the first game never got a room";
-    GameProcess partner(dir_ / "b", Script(server.address(), "Bob", ""));
-    ASSERT_TRUE(partner.NextSnapshot().is_object());
-
-    const json masterStart = master.NextSnapshot(), partnerStart = partner.NextSnapshot();
-    ASSERT_TRUE(masterStart.is_object() && partnerStart.is_object());
-    EXPECT_TRUE(masterStart["match"]["live_mode"].get<bool>());
-    EXPECT_TRUE(partnerStart["match"]["live_mode"].get<bool>());
-    EXPECT_TRUE(masterStart["coop"]["is_master"].get<bool>());
-    EXPECT_FALSE(partnerStart["coop"]["is_master"].get<bool>());
-    EXPECT_EQ(masterStart["match"]["current_level"], partnerStart["match"]["current_level"]);
-
-    const json masterEnd = master.NextSnapshot(), partnerEnd = partner.NextSnapshot();
-    ASSERT_TRUE(masterEnd.is_object() && partnerEnd.is_object());
-    EXPECT_EQ(master.Wait(), 0);
-    EXPECT_EQ(partner.Wait(), 0);
-
-    // Both see the same two players with the same lives, kills and carried score.
-    const json roster = Roster(masterEnd);
-    ASSERT_EQ(roster.size(), 2u);
-    EXPECT_EQ(roster, Roster(partnerEnd));
-    EXPECT_EQ(roster[0]["name"], "Ada");
-    EXPECT_EQ(roster[1]["name"], "Bob");
-    EXPECT_EQ(roster[0]["pos"], 0);
-    EXPECT_EQ(roster[1]["pos"], 1);
-    // The partner's copy of the master's tank and its own tank are both on its field.
-    int tanks = 0;
-    for (const auto& o : partnerEnd["objects"])
-        if (o["tag"] == "Player") ++tanks;
-    EXPECT_GE(tanks, 2);
-    EXPECT_GE(partnerEnd["match"]["active_enemies"].get<int>(), 0);
+    CoopPair pair(dir_, server.address());
+    ASSERT_NO_FATAL_FAILURE(pair.Start());
+    EXPECT_EQ(pair.masterStart["match"]["current_level"], pair.partnerStart["match"]["current_level"]);
+    ASSERT_NO_FATAL_FAILURE(pair.Finish());
+    EXPECT_EQ(pair.roster[0]["pos"], 0);
+    EXPECT_EQ(pair.roster[1]["pos"], 1);
+    EXPECT_GE(pair.partnerEnd["match"]["active_enemies"].get<int>(), 0);
 
     // The co-op traffic of each client during the stage.
-    const Rate m = TrafficBetween(masterStart, masterEnd), p = TrafficBetween(partnerStart, partnerEnd);
+    const Rate m = TrafficBetween(pair.masterStart, pair.masterEnd),
+               p = TrafficBetween(pair.partnerStart, pair.partnerEnd);
     RecordProperty("master_messages_per_second", std::to_string(m.messages));
     RecordProperty("master_bytes_per_second", std::to_string(m.bytes));
     RecordProperty("partner_messages_per_second", std::to_string(p.messages));
@@ -310,37 +298,12 @@ protected:
 };
 
 TEST_F(CoopThroughACluster, TwoGamesOnNodeAPlayTheirStageInARoomOnNodeB) {
-    const std::string a = nodes_[0]->address();
-    GameProcess master(dir_ / "a", Script(a, "Ada", R"(
-        {"cmd": "until", "expr": "text ~ 'PLAY'", "seconds": 30},
-        {"cmd": "tap", "object": "m_PlayButton"},)"));
-    ASSERT_TRUE(master.NextSnapshot().is_object()) << "the first game never got a room";
-    GameProcess partner(dir_ / "b", Script(a, "Bob", ""));
-    ASSERT_TRUE(partner.NextSnapshot().is_object());
-
-    const json masterStart = master.NextSnapshot(), partnerStart = partner.NextSnapshot();
-    ASSERT_TRUE(masterStart.is_object() && partnerStart.is_object());
-    EXPECT_TRUE(masterStart["match"]["live_mode"].get<bool>());
-    EXPECT_TRUE(partnerStart["match"]["live_mode"].get<bool>());
-    EXPECT_TRUE(masterStart["coop"]["is_master"].get<bool>());
-    EXPECT_FALSE(partnerStart["coop"]["is_master"].get<bool>());
+    CoopPair pair(dir_, nodes_[0]->address());
+    ASSERT_NO_FATAL_FAILURE(pair.Start());
     // The match's room is on b; a holds only the room that was there before.
     EXPECT_EQ(RoomsOn("b").size(), 1u);
     EXPECT_EQ(RoomsOn("a"), std::vector<std::string>{"occupied"});
-
-    const json masterEnd = master.NextSnapshot(), partnerEnd = partner.NextSnapshot();
-    ASSERT_TRUE(masterEnd.is_object() && partnerEnd.is_object());
-    EXPECT_EQ(master.Wait(), 0);
-    EXPECT_EQ(partner.Wait(), 0);
-    const json roster = Roster(masterEnd);
-    ASSERT_EQ(roster.size(), 2u);
-    EXPECT_EQ(roster, Roster(partnerEnd));
-    EXPECT_EQ(roster[0]["name"], "Ada");
-    EXPECT_EQ(roster[1]["name"], "Bob");
-    int tanks = 0;
-    for (const auto& o : partnerEnd["objects"])
-        if (o["tag"] == "Player") ++tanks;
-    EXPECT_GE(tanks, 2);
+    ASSERT_NO_FATAL_FAILURE(pair.Finish());
 }
 
 }  // namespace

@@ -3,23 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/ChildProcess.h"
 #include "support/LossyProxy.h"
 #include "support/RoomsFixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -33,37 +26,12 @@ struct LoadRun {
 LoadRun RunLoadTool(const std::vector<std::string>& args, std::chrono::seconds deadline) {
     const fs::path errPath =
         fs::temp_directory_path() / ("vexmoor-load-test-" + std::to_string(::getpid()) + ".txt");
-    std::vector<std::string> argStrings = {VEXMOOR_LOAD_PATH};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStrings)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
+    std::vector<std::string> argv = {VEXMOOR_LOAD_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    vexmoor::test::ChildProcess tool(std::move(argv), vexmoor::test::ChildProcess::Output::Discard,
+                                     errPath.string());
     LoadRun run;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return run;
-    }
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            status = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.exitCode = tool.WaitAtMost(deadline).value_or(-1);
     std::ifstream err(errPath);
     run.errors.assign(std::istreambuf_iterator<char>(err), {});
     std::error_code ec;

@@ -9,14 +9,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace roomstest {
 
@@ -80,20 +75,10 @@ RedisProcess::~RedisProcess() { Stop(); }
 void RedisProcess::Start() {
     const auto path = Find();
     if (!path) throw std::runtime_error("redis-server is not installed");
-    std::vector<std::string> args = {*path,    "--port", std::to_string(port_), "--bind", "127.0.0.1",
-                                     "--save", "",       "--appendonly",        "no",     "--loglevel",
-                                     "warning"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
     // Its start-up notes would only clutter the test's output.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const int rc = posix_spawn(&pid_, path->c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start redis-server");
+    process_ = std::make_unique<vexmoor::test::ChildProcess>(
+        std::vector<std::string>{*path, "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "",
+                                 "--appendonly", "no", "--loglevel", "warning"});
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
         if (Query({"PING"}) == "PONG") return;
@@ -102,12 +87,7 @@ void RedisProcess::Start() {
     throw std::runtime_error("redis-server did not come up on port " + std::to_string(port_));
 }
 
-void RedisProcess::Stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-}
+void RedisProcess::Stop() { process_.reset(); }
 
 std::string RedisProcess::Query(const std::vector<std::string>& argv) const {
     const timeval timeout{1, 0};

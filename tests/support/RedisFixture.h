@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
+#include "support/ChildProcess.h"
 
 namespace roomstest {
 
@@ -27,8 +28,8 @@ public:
     std::string Query(const std::vector<std::string>& argv) const;
 
 private:
-    pid_t pid_ = -1;
     std::uint16_t port_ = 0;
+    std::unique_ptr<vexmoor::test::ChildProcess> process_;
 };
 
 }  // namespace roomstest

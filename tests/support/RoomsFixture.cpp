@@ -8,14 +8,9 @@
 #include <fstream>
 #include <thread>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "net/Enet.h"
-
-extern char** environ;
 
 namespace roomstest {
 
@@ -32,48 +27,22 @@ ServerProcess::ServerProcess(const std::string& settingsJson, const std::vector<
     logPath_ = stem + ".log";
     std::ofstream(settingsPath_) << settingsJson;
 
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
     std::vector<std::string> args = {VEXMOOR_ROOMS_PATH, "--listen", "127.0.0.1:0", "--settings",
                                      settingsPath_};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, VEXMOOR_ROOMS_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (rc != 0) throw std::runtime_error("cannot start vexmoor-rooms");
+    process_ = std::make_unique<vexmoor::test::ChildProcess>(
+        std::move(args), vexmoor::test::ChildProcess::Output::Pipe, logPath_);
     // The server prints "listening HOST:PORT" once it serves.
-    std::string line;
-    char c;
-    while (::read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    ::close(out[0]);
+    const std::string line = process_->ReadLine().value_or("");
     const std::string prefix = "listening ";
     if (!line.starts_with(prefix)) throw std::runtime_error("vexmoor-rooms said: " + line);
     address_ = line.substr(prefix.size());
 }
 
-void ServerProcess::Kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-}
+void ServerProcess::Kill() { process_->Stop(SIGKILL); }
 
 ServerProcess::~ServerProcess() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    process_->Stop(SIGTERM);
     std::error_code ec;
     fs::remove(settingsPath_, ec);
     fs::remove(logPath_, ec);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include <enet/enet.h>
-#include <sys/types.h>
 
 #include "net/RoomClient.h"
+#include "support/ChildProcess.h"
 
 namespace roomstest {
 
@@ -38,13 +38,12 @@ public:
                            const std::vector<std::string>& extraArgs = {});
     ~ServerProcess();
     std::string address() const { return address_; }
-    pid_t pid() const { return pid_; }
     void Kill();  // SIGKILL, as a crash
     // What the server has written to its standard error so far.
     std::string log() const;
 
 private:
-    pid_t pid_ = -1;
+    std::unique_ptr<vexmoor::test::ChildProcess> process_;
     std::string address_;
     std::string settingsPath_;
     std::string logPath_;
