@@ -12,7 +12,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/battlefield/MapGenerator.h"
 #include "game/combat/Health.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/combat/PlayerInfoScript.h"
@@ -89,11 +88,6 @@ std::string CoopMatch::LocalName() const {
     NetGameManager* m = Net();
     const net::RoomPlayer* p = m ? m->LocalPlayer() : nullptr;
     return p ? m->playeName(*p).value_or("") : "";
-}
-
-bool CoopMatch::IsMember(std::int32_t player) const {
-    const net::RoomClient* c = Client();
-    return c && c->InRoom() && c->FindPlayer(player) != nullptr;
 }
 
 void CoopMatch::Awake() {
@@ -202,7 +196,7 @@ void CoopMatch::InstallHooks() {
         // The master runs the director; its reserve is the one both show.
         if (!self || !self->IsMaster()) return;
         if (auto* v = self->GetComponent<NetworkView>())
-            v->RPC(kUpdateTankCount, net::CallTarget::Others, {small, fast, big, armored});
+            v->RPC(calls::UpdateTankCount, {small, fast, big, armored});
     };
     coop.InstantiatePlayer = [self](engine::Vector3 at) {
         return self ? self->InstantiatePlayer(at) : nullptr;
@@ -294,20 +288,21 @@ void CoopMatch::InstallHooks() {
     NetGameManager::onNetworkDestroy = [self](const net::Destroy& gone) {
         if (self) self->OnNetworkDestroy(gone);
     };
+    // A kill report on an enemy this device no longer has still books the kill.
     NetworkView::onUnknownView = [self](const net::RemoteCall& call) {
-        if (self && call.method == NetworkTank::kUpdateEnemyCount) self->KillCredit(call);
+        if (!self || call.method != calls::UpdateEnemyCount.name) return;
+        if (auto accepted = AcceptCall(calls::UpdateEnemyCount, call)) self->KillCredit(*accepted);
     };
 }
 
 void CoopMatch::RegisterBattleCalls(NetworkView& view) {
-    view.On(kLevelCompleted, [this](const net::RemoteCall& call) {
+    view.On(calls::LevelCompleted, [this](const ReceivedCall& call) {
         GameManager* m = match();
-        const auto cleared = CallArgs(call.args).Bool(0);
-        if (!m || !cleared || !IsMember(call.sender) || call.sender == LocalNumber()) return;
-        if (!m->isGameOn) return;  // our own end, come back
-        if (*cleared) {
+        if (!m || !m->isGameOn) return;  // our own end, come back
+        const bool cleared = call.args.Bool(0);
+        if (cleared) {
             // Only the master's director can clear a stage: the partner's word counts only as its echo.
-            const bool fromMaster = IsMaster() ? false : call.sender == Client()->masterNumber();
+            const bool fromMaster = !IsMaster() && call.sender == Client()->masterNumber();
             const bool clearedHere =
                 IsMaster() && AIController::instance && AIController::instance->AllEnemyTankDestoryed;
             if (!fromMaster && !clearedHere) {
@@ -316,24 +311,17 @@ void CoopMatch::RegisterBattleCalls(NetworkView& view) {
                 return;
             }
         }
-        m->RPC_LevelCompleted(*cleared);
+        m->RPC_LevelCompleted(cleared);
     });
-    view.On(kRestartButton, [this](const net::RemoteCall& call) { OnVote(Vote::Restart, call.sender); });
-    view.On(kNextButton, [this](const net::RemoteCall& call) { OnVote(Vote::Next, call.sender); });
-    view.On(kUpdateTankCount, [this](const net::RemoteCall& call) {
-        const net::RoomClient* c = Client();
-        if (!c || call.sender != c->masterNumber() || call.sender == c->localNumber()) return;
-        const CallArgs args(call.args);
-        const auto s = args.Int(0), f = args.Int(1), b = args.Int(2), a = args.Int(3);
-        if (!s || !f || !b || !a || *s < 0 || *f < 0 || *b < 0 || *a < 0) return;
-        if (GameManager* m = match()) m->RPC_UpdateTankCount(*s, *f, *b, *a);
+    view.On(calls::RestartButton, [this](const ReceivedCall& call) { OnVote(Vote::Restart, call.sender); });
+    view.On(calls::NextButton, [this](const ReceivedCall& call) { OnVote(Vote::Next, call.sender); });
+    view.On(calls::UpdateTankCount, [this](const ReceivedCall& call) {
+        const CallArgs& a = call.args;
+        if (GameManager* m = match()) m->RPC_UpdateTankCount(a.Int(0), a.Int(1), a.Int(2), a.Int(3));
     });
-    view.On(kActivatePowerUp, [this](const net::RemoteCall& call) { ActivatePowerUp(call); });
-    view.On(kCollectPowerUpBy, [this](const net::RemoteCall& call) { CollectPowerUpBy(call); });
-    view.On(kGameDisconnected, [this](const net::RemoteCall& call) {
-        if (!IsMember(call.sender) || call.sender == LocalNumber()) return;
-        ShowDisconnected();
-    });
+    view.On(calls::ActivatePowerUp, [this](const ReceivedCall& call) { ActivatePowerUp(call); });
+    view.On(calls::CollectPowerUpBy, [this](const ReceivedCall& call) { CollectPowerUpBy(call); });
+    view.On(calls::GameDisconnected, [this](const ReceivedCall&) { ShowDisconnected(); });
 }
 
 GameObject* CoopMatch::InstantiatePlayer(engine::Vector3 at) {
@@ -398,7 +386,7 @@ void CoopMatch::OnNetworkInstantiate(const net::Instantiate& made) {
         return;
     }
     const engine::Vector3 at{made.position.x, made.position.y, made.position.z};
-    const float rotation = CallArgs({net::Value(made.rotation)}).RotationZ(0).value_or(0);
+    const float rotation = RotationZ(made.rotation).value_or(0);
     GameObject* tank = engine::Instantiate(made.prefab, at, rotation);
     if (!tank) return;
     auto* view = tank->GetComponent<NetworkView>();
@@ -439,7 +427,7 @@ void CoopMatch::OnNetworkDestroy(const net::Destroy& gone) {
 }
 
 void CoopMatch::SendLevelCompleted(bool cleared) {
-    if (auto* v = GetComponent<NetworkView>()) v->RPC(kLevelCompleted, net::CallTarget::Others, {cleared});
+    if (auto* v = GetComponent<NetworkView>()) v->RPC(calls::LevelCompleted, {cleared});
     ClearStageEnd();
 }
 
@@ -450,11 +438,10 @@ void CoopMatch::ClearStageEnd() {
 
 void CoopMatch::SendVote(Vote vote) {
     if (auto* v = GetComponent<NetworkView>())
-        v->RPC(vote == Vote::Restart ? kRestartButton : kNextButton, net::CallTarget::AllBuffered);
+        v->RPC(vote == Vote::Restart ? calls::RestartButton : calls::NextButton);
 }
 
 void CoopMatch::OnVote(Vote vote, std::int32_t sender) {
-    if (!IsMember(sender)) return;  // a vote replayed from someone who left
     auto& votes = vote == Vote::Restart ? restartVotes : nextVotes;
     if (!votes.insert(sender).second) return;  // each player votes once
     const int count = static_cast<int>(votes.size());
@@ -474,50 +461,33 @@ void CoopMatch::SendActivatePowerUp(engine::Vector3 location, int powerUpId) {
     if (!IsMaster()) return;  // one device places drops, so both show the same kind
     dropPlaced = true;
     if (auto* v = GetComponent<NetworkView>())
-        v->RPC(kActivatePowerUp, net::CallTarget::Others, {ToVec3(location), std::int32_t{powerUpId}});
+        v->RPC(calls::ActivatePowerUp, {ToVec3(location), std::int32_t{powerUpId}});
 }
 
 void CoopMatch::SendCollectPowerUpBy(const std::string& collector) {
     dropPlaced = false;
-    if (auto* v = GetComponent<NetworkView>())
-        v->RPC(kCollectPowerUpBy, net::CallTarget::Others, {collector});
+    if (auto* v = GetComponent<NetworkView>()) v->RPC(calls::CollectPowerUpBy, {collector});
 }
 
-void CoopMatch::ActivatePowerUp(const net::RemoteCall& call) {
-    const net::RoomClient* c = Client();
-    const CallArgs args(call.args);
-    const auto location = args.Position(0);
-    const auto id = args.Int(1);
-    const auto inField = [](float v) {
-        return v >= static_cast<float>(MapGenerator::kFieldMin) &&
-               v <= static_cast<float>(MapGenerator::kFieldMin + MapGenerator::kFieldSize - 1);
-    };
-    if (!c || call.sender != c->masterNumber() || call.sender == c->localNumber() || !location || !id ||
-        *id < 0 || *id >= kPowerUpKinds || !inField(location->x) || !inField(location->y)) {
-        Log::Warning("[CoopMatch] a power-up drop from player {} is not the master's or not a drop; ignored",
-                     call.sender);
-        return;
-    }
+void CoopMatch::ActivatePowerUp(const ReceivedCall& call) {
     dropPlaced = true;
-    if (GameManager* m = match()) m->RPC_ActivatePowerUp(*location, *id);
+    if (GameManager* m = match()) m->RPC_ActivatePowerUp(call.args.Position(0), call.args.Int(1));
 }
 
-void CoopMatch::CollectPowerUpBy(const net::RemoteCall& call) {
-    const CallArgs args(call.args);
-    const auto collector = args.String(0);
-    // Only the collector itself says it collected, and only a drop on show can be collected, once.
-    if (!collector || collector->empty() || !IsMember(call.sender) || call.sender == LocalNumber() ||
-        NameOf(call.sender) != *collector || !dropPlaced) {
-        Log::Warning("[CoopMatch] a collection by \"{}\" from player {} is not allowed now; ignored",
-                     collector.value_or(""), call.sender);
+void CoopMatch::CollectPowerUpBy(const ReceivedCall& call) {
+    const std::string& collector = call.args.String(0);
+    // Only a drop on show can be collected, once.
+    if (!dropPlaced) {
+        Log::Warning("[CoopMatch] a collection by \"{}\" from player {} with no drop on show; ignored",
+                     collector, call.sender);
         return;
     }
     dropPlaced = false;
-    if (GameManager* m = match()) m->RPC_CollectPowerUpBy(*collector);
+    if (GameManager* m = match()) m->RPC_CollectPowerUpBy(collector);
 }
 
 void CoopMatch::SendGameDisconnected() {
-    if (auto* v = GetComponent<NetworkView>()) v->RPC(kGameDisconnected, net::CallTarget::Others);
+    if (auto* v = GetComponent<NetworkView>()) v->RPC(calls::GameDisconnected);
 }
 
 void CoopMatch::EnemyDestroyed(Health& enemy) {
@@ -540,37 +510,30 @@ void CoopMatch::SendKillCredit(Health& enemy) {
     NetworkView* view = enemy.GetComponent<NetworkView>();
     const std::string killer = enemy.strKillerName.value_or("");
     if (!view || killer.empty() || killer != LocalName()) return;
-    view->RPC(NetworkTank::kUpdateEnemyCount, net::CallTarget::AllBuffered,
-              {killer, enemy.gameObject().tag(), view->viewId});
+    view->RPC(calls::UpdateEnemyCount, {killer, enemy.gameObject().tag(), view->viewId});
 }
 
-void CoopMatch::KillCredit(const net::RemoteCall& call) {
-    const CallArgs args(call.args);
-    const auto killer = args.String(0);
-    const auto kind = args.String(1);
-    const auto id = args.Int(2);
+void CoopMatch::KillCredit(const ReceivedCall& call) {
+    const std::string& killer = call.args.String(0);
+    const std::string& kind = call.args.String(1);
+    // The call travels on the enemy's own view: its kind is this device's, not the caller's.
     auto enemy = stageEnemies.find(call.view);
-    // The call travels on the enemy's own view: its id and its kind are this device's, not the caller's.
-    if (!killer || !kind || id != call.view || enemy == stageEnemies.end() || *kind != enemy->second) {
+    if (enemy == stageEnemies.end() || kind != enemy->second) {
         Log::Warning("[CoopMatch] kill report on view {} does not match the enemy; ignored", call.view);
-        return;
-    }
-    if (!IsMember(call.sender) || NameOf(call.sender) != *killer || killer->empty()) {
-        Log::Warning("[CoopMatch] player {} reported a kill for \"{}\"; ignored", call.sender, *killer);
         return;
     }
     if (!creditedViews.insert(call.view).second) return;  // first report wins
     NetGameManager* m = Net();
     if (m && call.sender == LocalNumber())
         if (const auto* local = m->LocalPlayer()) {
-            m->UpdateKillCount(*local, *kind);
+            m->UpdateKillCount(*local, kind);
             if (const auto* again = m->LocalPlayer()) m->updateKillStreak(*again);
         }
     // The enemy goes here too, if this device still had it.
     if (NetworkView* view = NetworkView::Find(call.view))
         if (auto* health = view->GetComponent<Health>(); health && health->GetHealth() > 0) {
             health->CurrentHealth = 1;
-            health->TakeDamage(*killer);
+            health->TakeDamage(killer);
         }
 }
 

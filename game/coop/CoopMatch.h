@@ -20,6 +20,7 @@ namespace vexmoor {
 class GameManager;
 class Health;
 class NetworkView;
+struct ReceivedCall;
 
 // The battle scene's side of co-op: it fills the match's co-op hooks, is the battle controller's network
 // view, makes and follows the network tanks, books kill credits, counts the end-of-stage votes and handles
@@ -34,16 +35,7 @@ public:
     static constexpr float kPartnerCheckPeriod = 1;
     static constexpr float kEnemyViewRelease = 2;  // a dead enemy's view waits this long for kill reports
     static constexpr int kVotesNeeded = 2;
-    static constexpr int kPowerUpKinds = 4;  // drops are the first four kinds
     static constexpr float kPingPeriod = 1;
-
-    static constexpr const char* kLevelCompleted = "RPC_LevelCompleted";
-    static constexpr const char* kRestartButton = "RPC_RestartButton";
-    static constexpr const char* kNextButton = "RPC_NextButton";
-    static constexpr const char* kUpdateTankCount = "RPC_UpdateTankCount";
-    static constexpr const char* kActivatePowerUp = "RPC_ActivatePowerUp";
-    static constexpr const char* kCollectPowerUpBy = "RPC_CollectPowerUpBy";
-    static constexpr const char* kGameDisconnected = "RPC_GameDisconnected";
 
     enum class Vote { Restart, Next };
 
@@ -69,7 +61,6 @@ public:
     std::int32_t LocalNumber() const;
     std::string LocalName() const;
     std::string NameOf(std::int32_t player) const;
-    bool IsMember(std::int32_t player) const;
 
     // The match's hooks.
     engine::GameObject* InstantiatePlayer(engine::Vector3 at);
@@ -81,11 +72,11 @@ public:
     void SendGameDisconnected();
     void SendActivatePowerUp(engine::Vector3 location, int powerUpId);
     void SendCollectPowerUpBy(const std::string& collector);
-    void ActivatePowerUp(const net::RemoteCall& call);
-    void CollectPowerUpBy(const net::RemoteCall& call);
+    void ActivatePowerUp(const ReceivedCall& call);
+    void CollectPowerUpBy(const ReceivedCall& call);
 
     // Calls about the network tanks and the room.
-    void KillCredit(const net::RemoteCall& call);
+    void KillCredit(const ReceivedCall& call);
     void OnNetworkInstantiate(const net::Instantiate& made);
     void OnNetworkDestroy(const net::Destroy& gone);
     void OnDisconnected(net::DisconnectCause cause) override;

@@ -59,21 +59,9 @@ void MyLobbyScript::Awake() {
     view_ = GetComponent<NetworkView>();
     if (!view_) view_ = &gameObject().AddComponent<NetworkView>();
     view_->SetViewId(kLobbyViewId);
-    view_->On(kSceneInit, [this](const net::RemoteCall& call) {
-        const net::RoomClient* c = Client();
-        // Only the room's master starts the game; anyone else's start is refused.
-        if (!c || call.sender != c->masterNumber()) {
-            Log::Warning("[MyLobbyScript] {} from player {}, not the master; ignored", kSceneInit,
-                         call.sender);
-            return;
-        }
-        const auto level = CallArgs(call.args).Int(0);
-        if (!level) {
-            Log::Warning("[MyLobbyScript] {} without a stage; ignored", kSceneInit);
-            return;
-        }
-        InGameSceneInit(*level);
-    });
+    // Only the room's master starts the game (the call's entry refuses anyone else).
+    view_->On(calls::InGameSceneInit,
+              [this](const ReceivedCall& call) { InGameSceneInit(call.args.Int(0)); });
 }
 
 void MyLobbyScript::OnDestroy() {
@@ -325,7 +313,7 @@ void MyLobbyScript::PlayButtonTap() {
     }
     // The game has started: nobody else may join the room or find it.
     c->SetRoomFlags(false, false);
-    view_->RPC(kSceneInit, net::CallTarget::Others, {std::int32_t{stage}});
+    view_->RPC(calls::InGameSceneInit, {std::int32_t{stage}});
     StartCoopStage(stage);
 }
 

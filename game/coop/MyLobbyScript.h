@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/coop/RemoteCalls.h"
 #include "net/RoomClient.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ class MyLobbyScript : public engine::Component, public net::RoomListener {
 public:
     static constexpr const char* kLobbyName = "myLobby";
     static constexpr const char* kStageProperty = "C0";
-    static constexpr const char* kSceneInit = "InGameSceneInit";
+    static constexpr const char* kSceneInit = calls::InGameSceneInit.name;
     static constexpr const char* kWaitingText = "Waiting for Other player to start...";
     static constexpr const char* kCoopText = "Co-op Multiplayer";
     static constexpr std::int32_t kLobbyViewId = 1;  // a scene view: the same object on every client

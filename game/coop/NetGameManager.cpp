@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
-#include "game/battlefield/MapGenerator.h"
 #include "game/battlefield/TankLevelManager.h"
 #include "game/coop/NetworkView.h"
 #include "game/coop/RoomService.h"
@@ -22,18 +20,6 @@ namespace {
 
 // Star thresholds as shares of the stage's enemies: more kills in a row than the share earns the star.
 constexpr float kThreeStarShare = 0.4f, kTwoStarShare = 0.3f, kOneStarShare = 0.2f;
-
-// Kill counts can't exceed the stage's roster of that kind; without a stage only the floor holds.
-int RosterCountOf(const char* key) {
-    const MapGenerator* map = MapGenerator::instance.get();
-    if (!map) return std::numeric_limits<int>::max();
-    const StageRoster& r = map->roster;
-    const std::string k = key;
-    if (k == NetGameManager::SMALL_AI_COUNT) return r.SmallTanks;
-    if (k == NetGameManager::FAST_AI_COUNT) return r.FastTanks;
-    if (k == NetGameManager::BIG_AI_COUNT) return r.BigTanks;
-    return r.ArmoredTanks;
-}
 
 }  // namespace
 
@@ -128,45 +114,31 @@ void NetGameManager::OnDestroy(const net::Destroy& gone) {
     if (onNetworkDestroy) onNetworkDestroy(gone);
 }
 
-int NetGameManager::Int(const Player& player, const char* key, int fallback) const {
-    auto it = player.properties.find(key);
-    if (it == player.properties.end()) return fallback;
-    const std::int32_t* v = it->second.get<std::int32_t>();
-    return v ? *v : fallback;
-}
-
-std::optional<std::string> NetGameManager::Str(const Player& player, const char* key) const {
-    auto it = player.properties.find(key);
-    if (it == player.properties.end()) return std::nullopt;
-    const std::string* v = it->second.get<std::string>();
-    return v ? std::optional<std::string>(*v) : std::nullopt;
-}
-
-int NetGameManager::KillCount(const Player& player, const char* key) const {
-    return std::clamp(Int(player, key), 0, std::max(0, RosterCountOf(key)));
-}
-
 int NetGameManager::HighestCoopStage() {
     const auto all = TankLevelManager::AllTankLevels();
     const int n = all ? static_cast<int>(all->size()) : 0;
     return std::max(1, n - 1);
 }
 
-int NetGameManager::playePosIndex(const Player& p) const {
-    return std::clamp(Int(p, POS_INDEX), 0, kSpawnSlots - 1);
+int NetGameManager::playePosIndex(const Player& p) const { return ReadInt(p.properties, props::PosIndex); }
+std::optional<std::string> NetGameManager::playeName(const Player& p) const {
+    return ReadString(p.properties, props::Name);
 }
-std::optional<std::string> NetGameManager::playeName(const Player& p) const { return Str(p, NAME); }
-std::optional<std::string> NetGameManager::playeAvatar(const Player& p) const { return Str(p, AVATAR); }
-int NetGameManager::playeLive(const Player& p) const { return std::clamp(Int(p, LIVE), 0, kMaxLives); }
-int NetGameManager::PlayerStar(const Player& p) const { return std::clamp(Int(p, STAR), 0, kMaxStars); }
-int NetGameManager::smallKillCount(const Player& p) const { return KillCount(p, SMALL_AI_COUNT); }
-int NetGameManager::fastKillCount(const Player& p) const { return KillCount(p, FAST_AI_COUNT); }
-int NetGameManager::bigKillCount(const Player& p) const { return KillCount(p, BIG_AI_COUNT); }
-int NetGameManager::armoredKillCount(const Player& p) const { return KillCount(p, ARMORED_AI_COUNT); }
-int NetGameManager::getPreviousScore(const Player& p) const { return std::max(0, Int(p, PREVIOUS_SCORE)); }
-int NetGameManager::playeLevel(const Player& p) const {
-    return std::clamp(Int(p, LEVEL, 1), 1, HighestCoopStage());
+std::optional<std::string> NetGameManager::playeAvatar(const Player& p) const {
+    return ReadString(p.properties, props::Avatar);
 }
+int NetGameManager::playeLive(const Player& p) const { return ReadInt(p.properties, props::Live); }
+int NetGameManager::PlayerStar(const Player& p) const { return ReadInt(p.properties, props::Star); }
+int NetGameManager::smallKillCount(const Player& p) const { return ReadInt(p.properties, props::SmallKills); }
+int NetGameManager::fastKillCount(const Player& p) const { return ReadInt(p.properties, props::FastKills); }
+int NetGameManager::bigKillCount(const Player& p) const { return ReadInt(p.properties, props::BigKills); }
+int NetGameManager::armoredKillCount(const Player& p) const {
+    return ReadInt(p.properties, props::ArmoredKills);
+}
+int NetGameManager::getPreviousScore(const Player& p) const {
+    return ReadInt(p.properties, props::PreviousScore);
+}
+int NetGameManager::playeLevel(const Player& p) const { return ReadInt(p.properties, props::Level); }
 
 NetworkPlayerInfo NetGameManager::GetPlayerProperties(const Player& p) const {
     NetworkPlayerInfo info;
@@ -174,8 +146,8 @@ NetworkPlayerInfo NetGameManager::GetPlayerProperties(const Player& p) const {
     if (p.properties.contains(LEVEL)) info.level = playeLevel(p);
     info.live = playeLive(p);
     info.avatar = playeAvatar(p);
-    info.score = std::max(0, Int(p, SCORE));
-    info.aiInScene = std::max(0, Int(p, AIINSCENE));
+    info.score = ReadInt(p.properties, props::Score);
+    info.aiInScene = ReadInt(p.properties, props::AIInScene);
     info.SmallAICount = smallKillCount(p);
     info.FastAICount = fastKillCount(p);
     info.BigAICount = bigKillCount(p);
@@ -220,19 +192,24 @@ void NetGameManager::AddLiveByPowerUp(const std::string& addLiveForPlayer) {
     if (local && playeName(*local) == addLiveForPlayer) addPlayeLive(*local);
 }
 
-const char* NetGameManager::getKeyByType(const std::string& tankType) {
-    if (tankType == "Small") return SMALL_AI_COUNT;
-    if (tankType == "Fast") return FAST_AI_COUNT;
-    if (tankType == "Big") return BIG_AI_COUNT;
-    if (tankType == "Armored") return ARMORED_AI_COUNT;
+const PlayerProperty* NetGameManager::KillProperty(const std::string& tankType) {
+    if (tankType == "Small") return &props::SmallKills;
+    if (tankType == "Fast") return &props::FastKills;
+    if (tankType == "Big") return &props::BigKills;
+    if (tankType == "Armored") return &props::ArmoredKills;
     return nullptr;
 }
 
+const char* NetGameManager::getKeyByType(const std::string& tankType) {
+    const PlayerProperty* property = KillProperty(tankType);
+    return property ? property->key : nullptr;
+}
+
 void NetGameManager::UpdateKillCount(const Player& player, const std::string& tankType) {
-    const char* key = getKeyByType(tankType);
-    if (!key) return;
-    const bool has = player.properties.contains(key);
-    Write(player, {{key, has ? Int(player, key) + 1 : 1}});
+    const PlayerProperty* property = KillProperty(tankType);
+    if (!property) return;
+    const bool has = player.properties.contains(property->key);
+    Write(player, {{property->key, has ? ReadInt(player.properties, *property) + 1 : 1}});
 }
 
 int NetGameManager::StarsForStreak(int streak, int totalTanks) {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/coop/NetworkPlayerInfo.h"
+#include "game/coop/PlayerProperties.h"
 #include "net/RoomClient.h"
 
 namespace vexmoor {
@@ -16,32 +17,32 @@ namespace vexmoor {
 // kill counts, stars, carried score, spawn slot, name, avatar) and this client's live-enemy entry. It owns
 // nothing of the connection itself: that is the RoomService's client, which it drives.
 //
-// What another client wrote is not trusted: every reader clamps to the range the game itself can produce,
-// and this client writes only its own member's properties (the master also writes "pos" once, at Play).
+// What another client wrote is not trusted: every reader reads through the property table
+// (game/coop/PlayerProperties.h), which clamps to the range the game itself can produce, and this client
+// writes only its own member's properties (the master also writes "pos" once, at Play).
 class NetGameManager : public engine::Component, public net::RoomListener {
 public:
     using Player = net::RoomPlayer;
 
     static inline engine::Ref<NetGameManager> Instance;
 
-    static constexpr const char* NAME = "pn";
-    static constexpr const char* LEVEL = "pl";
-    static constexpr const char* LIVE = "plv";
-    static constexpr const char* AVATAR = "pa";
-    static constexpr const char* SCORE = "scr";
-    static constexpr const char* AIINSCENE = "ais";
-    static constexpr const char* SMALL_AI_COUNT = "s";
-    static constexpr const char* FAST_AI_COUNT = "f";
-    static constexpr const char* BIG_AI_COUNT = "b";
-    static constexpr const char* ARMORED_AI_COUNT = "a";
-    static constexpr const char* PREVIOUS_SCORE = "ps";
-    static constexpr const char* POS_INDEX = "pos";
-    static constexpr const char* STAR = "st";
+    // The property keys; their kinds, ranges and defaults are in game/coop/PlayerProperties.h.
+    static constexpr const char* NAME = props::Name.key;
+    static constexpr const char* LEVEL = props::Level.key;
+    static constexpr const char* LIVE = props::Live.key;
+    static constexpr const char* AVATAR = props::Avatar.key;
+    static constexpr const char* SCORE = props::Score.key;
+    static constexpr const char* AIINSCENE = props::AIInScene.key;
+    static constexpr const char* SMALL_AI_COUNT = props::SmallKills.key;
+    static constexpr const char* FAST_AI_COUNT = props::FastKills.key;
+    static constexpr const char* BIG_AI_COUNT = props::BigKills.key;
+    static constexpr const char* ARMORED_AI_COUNT = props::ArmoredKills.key;
+    static constexpr const char* PREVIOUS_SCORE = props::PreviousScore.key;
+    static constexpr const char* POS_INDEX = props::PosIndex.key;
+    static constexpr const char* STAR = props::Star.key;
 
     static constexpr int kStartLives = 3;
-    static constexpr int kMaxLives = 9;  // more than any stage can give
-    static constexpr int kMaxStars = 3;
-    static constexpr int kSpawnSlots = 2;
+    static constexpr int kMaxLives = kMaxCoopLives;
     static constexpr double kBackgroundTimeoutSeconds = 60;
     static constexpr std::size_t kMaxPendingObjects = 64;
 
@@ -65,7 +66,8 @@ public:
     const Player* LocalPlayer() const;
     const Player* FindPlayer(std::int32_t number) const;
 
-    // Readers: the default when the key is absent, clamped to what the game can produce.
+    // Readers, through the property table: the default when the key is absent or of another kind, clamped
+    // to what the game can produce.
     int playePosIndex(const Player& player) const;
     std::optional<std::string> playeName(const Player& player) const;
     std::optional<std::string> playeAvatar(const Player& player) const;
@@ -117,9 +119,7 @@ public:
     static int HighestCoopStage();
 
 private:
-    int Int(const Player& player, const char* key, int fallback = 0) const;
-    std::optional<std::string> Str(const Player& player, const char* key) const;
-    int KillCount(const Player& player, const char* key) const;
+    static const PlayerProperty* KillProperty(const std::string& tankType);
     void Write(const Player& player, const net::Table& changes);
     static net::Table LevelResets();
     static net::Table SessionResets();

@@ -30,22 +30,7 @@ constexpr float kSamePosition = 0.001f;  // cells
 
 bool SameDirection(float a, float b) { return std::abs(a - b) < kSameRotation; }
 
-// A call is taken only from the view's owner, and never about a view this device owns itself.
-bool FromOwner(const NetworkView& view, const net::RemoteCall& call, const char* what) {
-    if (view.IsFromOwner(call.sender) && !view.isMine()) return true;
-    Log::Warning("[NetworkTank] {} on view {} from player {}, who does not own it; ignored", what,
-                 view.viewId, call.sender);
-    return false;
-}
-
 }  // namespace
-
-void NetworkTank::OnOwnerCall(NetworkView& v, const char* name, OwnerCall handle) {
-    v.On(name, [this, name, handle = std::move(handle)](const net::RemoteCall& call) {
-        NetworkView* self = view();
-        if (self && FromOwner(*self, call, name)) handle(*self, CallArgs(call.args));
-    });
-}
 
 NetworkView* NetworkTank::view() const { return GetComponent<NetworkView>(); }
 
@@ -88,28 +73,23 @@ void NetworkTank::FireWeapon() {
 }
 
 void NetworkTank::RegisterPlayerCalls(NetworkView& v) {
-    OnOwnerCall(v, kPlayerFire, [this](NetworkView&, const CallArgs& args) {
-        const auto position = args.Position(0);
-        const auto rotation = args.RotationZ(1);
-        if (!position || !rotation) return;
+    v.On(calls::PlayerFire, [this](const ReceivedCall& call) {
+        const Vector3 position = call.args.Position(0);
+        const float rotation = call.args.RotationZ(1);
         if (auto* movement = GetComponent<PlayeMovement>()) {
-            movement->correctPosition = *position;
-            movement->correctRotation = *rotation;
+            movement->correctPosition = position;
+            movement->correctRotation = rotation;
         }
-        transform().SetRotationZ(*rotation);
+        transform().SetRotationZ(rotation);
         FireWeapon();
     });
-    OnOwnerCall(v, kDisconnected, [](NetworkView&, const CallArgs&) {
+    v.On(calls::Disconnected, [](const ReceivedCall&) {
         if (CoopMatch::instance) CoopMatch::instance->ShowDisconnected();
     });
-    OnOwnerCall(v, kDestroyPlayer, [this](NetworkView& self, const CallArgs& args) {
-        const auto position = args.Position(0);
-        const auto rotation = args.RotationZ(1);
-        const auto id = args.Int(2);
-        if (!position || !rotation || id != self.viewId) return;
+    v.On(calls::DestroyPlayer, [this](const ReceivedCall& call) {
         SetAnimBool("IsDead", false);
         SetAnimBool("IsMoving", false);
-        Place(*position, *rotation);
+        Place(call.args.Position(0), call.args.RotationZ(1));
         engine::Destroy(gameObject());
         GameManager* match = GameManager::instance.get();
         if (!match) return;
@@ -118,52 +98,42 @@ void NetworkTank::RegisterPlayerCalls(NetworkView& v) {
             match->LevelCompleted(false);
     });
     v.onState = [this](const net::State& state) {
-        if (isMine() || state.values.size() < 2) return;
-        const CallArgs args(state.values);
-        const auto position = args.Position(0);
-        const auto rotation = args.RotationZ(1);
-        if (!position || !rotation) return;
+        if (isMine()) return;
+        std::string why;
+        const auto values = ReadArgs(kTankStateValues, state.values, state.view, why);
+        if (!values) {
+            Log::Debug("[NetworkTank] state of view {} dropped: {}", state.view, why);
+            return;
+        }
         if (auto* movement = GetComponent<PlayeMovement>()) {
-            movement->correctPosition = *position;
-            movement->correctRotation = *rotation;
+            movement->correctPosition = values->Position(0);
+            movement->correctRotation = values->RotationZ(1);
         }
     };
 }
 
 void NetworkTank::RegisterEnemyCalls(NetworkView& v) {
-    OnOwnerCall(v, kIsPowerUpTank, [this](NetworkView&, const CallArgs&) {
+    v.On(calls::IsPowerUpTank, [this](const ReceivedCall&) {
         if (auto* ai = GetComponent<EnemyAI>()) ai->RPC_IsPowerUpTank();
     });
-    OnOwnerCall(v, kMoveToDirection, [this](NetworkView& self, const CallArgs& args) {
-        const auto id = args.Int(0);
-        const auto direction = args.Int(1);
-        const auto position = args.Position(2);
-        const auto rotation = args.RotationZ(3);
-        if (id != self.viewId || !direction || *direction < 0 ||
-            *direction > static_cast<int>(TargetDirection::Null) || !position || !rotation)
-            return;
+    v.On(calls::MoveToDirection, [this](const ReceivedCall& call) {
         if (auto* ai = GetComponent<EnemyAI>())
-            ai->MoveToDirectionByRPC(static_cast<TargetDirection>(*direction), *position, *rotation);
+            ai->MoveToDirectionByRPC(static_cast<TargetDirection>(call.args.Int(1)), call.args.Position(2),
+                                     call.args.RotationZ(3));
     });
-    OnOwnerCall(v, kAIFire, [this](NetworkView&, const CallArgs& args) {
-        const auto position = args.Position(0);
-        const auto rotation = args.RotationZ(1);
-        if (!position || !rotation) return;
+    v.On(calls::AIFire, [this](const ReceivedCall& call) {
         auto* ai = GetComponent<EnemyAI>();
         if (!ai) return;
         try {
-            ai->AIFireByRPC(*position, *rotation);
+            ai->AIFireByRPC(call.args.Position(0), call.args.RotationZ(1));
         } catch (const std::exception& e) {
             Log::Error("[NetworkTank] a copy's shot failed: {}", e.what());
         }
     });
-    OnOwnerCall(v, kDestroyAI, [this](NetworkView& self, const CallArgs& args) {
-        const auto position = args.Position(0);
-        const auto rotation = args.RotationZ(1);
-        if (!position || !rotation || args.Int(2) != self.viewId) return;
+    v.On(calls::DestroyAI, [this](const ReceivedCall& call) {
         SetAnimBool("IsDead", false);
         SetAnimBool("IsMoving", false);
-        Place(*position, *rotation);
+        Place(call.args.Position(0), call.args.RotationZ(1));
         // The count falls here only for a copy whose own destruction has not counted it already.
         if (!deathRan)
             if (NetGameManager* m = NetGameManager::Instance.get()) m->UpdateAIInSceneForRoom(-1);
@@ -176,11 +146,11 @@ void NetworkTank::RegisterEnemyCalls(NetworkView& v) {
             });
         if (GameManager* match = GameManager::instance.get()) match->ActiveTanksInScene();
     });
-    v.On(kUpdateEnemyCount, [](const net::RemoteCall& call) {
+    v.On(calls::UpdateEnemyCount, [](const ReceivedCall& call) {
         if (CoopMatch::instance) CoopMatch::instance->KillCredit(call);
     });
-    v.On(kSmartTankEnabled, [](const net::RemoteCall&) {});
-    v.On(kFollowEagle, [](const net::RemoteCall&) {});
+    v.On(calls::SmartTankEnabled, [](const ReceivedCall&) {});
+    v.On(calls::FollowEagle, [](const ReceivedCall&) {});
 }
 
 void NetworkTank::FixedUpdate() {
@@ -204,36 +174,33 @@ void NetworkTank::StreamState() {
 
 void NetworkTank::SendPlayerFire() {
     if (NetworkView* v = view())
-        v->RPC(kPlayerFire, net::CallTarget::Others,
-               {ToVec3(transform().position()), ToQuat(transform().rotationZ())});
+        v->RPC(calls::PlayerFire, {ToVec3(transform().position()), ToQuat(transform().rotationZ())});
 }
 
 void NetworkTank::SendMoveToDirection(TargetDirection direction) {
     if (NetworkView* v = view())
-        v->RPC(kMoveToDirection, net::CallTarget::Others,
-               {v->viewId, static_cast<std::int32_t>(direction), ToVec3(transform().position()),
-                ToQuat(transform().rotationZ())});
+        v->RPC(calls::MoveToDirection, {v->viewId, static_cast<std::int32_t>(direction),
+                                        ToVec3(transform().position()), ToQuat(transform().rotationZ())});
 }
 
 void NetworkTank::SendIsPowerUpTank() {
-    if (NetworkView* v = view()) v->RPC(kIsPowerUpTank, net::CallTarget::OthersBuffered);
+    if (NetworkView* v = view()) v->RPC(calls::IsPowerUpTank);
 }
 
 void NetworkTank::SendAIFire() {
     if (NetworkView* v = view())
-        v->RPC(kAIFire, net::CallTarget::Others,
-               {ToVec3(transform().position()), ToQuat(transform().rotationZ())});
+        v->RPC(calls::AIFire, {ToVec3(transform().position()), ToQuat(transform().rotationZ())});
 }
 
 void NetworkTank::SendDestroyPlayer() {
     if (NetworkView* v = view())
-        v->RPC(kDestroyPlayer, net::CallTarget::Others,
+        v->RPC(calls::DestroyPlayer,
                {ToVec3(transform().position()), ToQuat(transform().rotationZ()), v->viewId});
 }
 
 void NetworkTank::SendDestroyAI() {
     if (NetworkView* v = view())
-        v->RPC(kDestroyAI, net::CallTarget::Others,
+        v->RPC(calls::DestroyAI,
                {ToVec3(transform().position()), ToQuat(transform().rotationZ()), v->viewId});
 }
 

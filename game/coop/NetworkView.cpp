@@ -1,7 +1,5 @@
 #include "game/coop/NetworkView.h"
 
-#include <cmath>
-#include <numbers>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -21,50 +19,7 @@ std::unordered_map<std::int32_t, engine::Ref<NetworkView>>& Views() {
     return views;
 }
 
-constexpr float kDegreesPerRadian = 180.0f / std::numbers::pi_v<float>;
-
-bool Finite(float v) { return std::isfinite(v); }
-
 }  // namespace
-
-std::optional<std::int32_t> CallArgs::Int(std::size_t i) const {
-    if (i >= args_.size()) return std::nullopt;
-    const auto* v = args_[i].get<std::int32_t>();
-    return v ? std::optional<std::int32_t>(*v) : std::nullopt;
-}
-
-std::optional<bool> CallArgs::Bool(std::size_t i) const {
-    if (i >= args_.size()) return std::nullopt;
-    const auto* v = args_[i].get<bool>();
-    return v ? std::optional<bool>(*v) : std::nullopt;
-}
-
-std::optional<std::string> CallArgs::String(std::size_t i) const {
-    if (i >= args_.size()) return std::nullopt;
-    const auto* v = args_[i].get<std::string>();
-    return v ? std::optional<std::string>(*v) : std::nullopt;
-}
-
-std::optional<engine::Vector3> CallArgs::Position(std::size_t i) const {
-    if (i >= args_.size()) return std::nullopt;
-    const auto* v = args_[i].get<net::Vec3>();
-    if (!v || !Finite(v->x) || !Finite(v->y) || !Finite(v->z)) return std::nullopt;
-    return engine::Vector3{v->x, v->y, v->z};
-}
-
-std::optional<float> CallArgs::RotationZ(std::size_t i) const {
-    if (i >= args_.size()) return std::nullopt;
-    const auto* q = args_[i].get<net::Quat>();
-    if (!q || !Finite(q->x) || !Finite(q->y) || !Finite(q->z) || !Finite(q->w)) return std::nullopt;
-    return 2.0f * std::atan2(q->z, q->w) * kDegreesPerRadian;
-}
-
-net::Quat ToQuat(float rotationZDegrees) {
-    const float half = rotationZDegrees / kDegreesPerRadian / 2.0f;
-    return {0, 0, std::sin(half), std::cos(half)};
-}
-
-net::Vec3 ToVec3(engine::Vector3 v) { return {v.x, v.y, v.z}; }
 
 void NetworkView::Awake() {
     if (viewId != 0) SetViewId(viewId);
@@ -98,11 +53,15 @@ NetworkView* NetworkView::Find(std::int32_t id) {
     return view;
 }
 
-void NetworkView::RPC(const std::string& method, net::CallTarget target, net::Array args) const {
+void NetworkView::RPC(const RemoteCallSpec& call, net::Array args) const {
     NetGameManager* m = NetGameManager::Instance.get();
     net::RoomClient* c = m ? m->client() : nullptr;
     if (!c || !c->InRoom()) return;
-    c->RemoteCall(viewId, method, target, std::move(args));
+    if (std::string why; !ReadArgs(call.Args(), args, viewId, why)) {
+        Log::Error("[NetworkView] {} on view {} not sent: {}", call.name, viewId, why);
+        return;
+    }
+    c->RemoteCall(viewId, call.name, call.target, std::move(args));
 }
 
 void NetworkView::SendState(net::Array values) const {
@@ -139,12 +98,18 @@ bool NetworkView::Dispatch(const net::RemoteCall& call) {
         Log::Debug("[NetworkView] {} for unknown view {} dropped", call.method, call.view);
         return false;
     }
-    auto it = view->handlers_.find(call.method);
-    if (it == view->handlers_.end()) {
+    return view->Receive(call, CallRoom::Current());
+}
+
+bool NetworkView::Receive(const net::RemoteCall& call, const CallRoom& room) const {
+    auto it = handlers_.find(call.method);
+    if (it == handlers_.end()) {
         Log::Warning("[NetworkView] view {} has no handler {}; dropped", call.view, call.method);
         return false;
     }
-    it->second(call);
+    auto accepted = AcceptCall(*it->second.call, call, room);
+    if (!accepted) return false;
+    it->second.handler(*accepted);
     return true;
 }
 

@@ -10,9 +10,12 @@ namespace vexmoor::test {
 
 LogCapture::LogCapture() {
     previous_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
-        if (level == engine::LogLevel::Error)
+        if (level == engine::LogLevel::Error) {
             errors_.emplace_back(line);
-        else if (previous_)
+            return;
+        }
+        if (level == engine::LogLevel::Warning) warnings_.emplace_back(line);
+        if (previous_)
             previous_(level, line);
         else
             engine::Log::Print(level, line);

@@ -9,8 +9,9 @@
 
 namespace vexmoor::test {
 
-// Collects the engine's error lines while it lives; other lines go on to the sink it replaced (or standard
-// error). Captures nest: the inner one sees the lines first.
+// Collects the engine's error lines while it lives, and keeps a copy of its warnings; other lines and the
+// warnings go on to the sink it replaced (or standard error). Captures nest: the inner one sees the lines
+// first.
 class LogCapture {
 public:
     LogCapture();
@@ -19,12 +20,14 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<std::string>& errors() const { return errors_; }
+    const std::vector<std::string>& warnings() const { return warnings_; }
     // Whether an error line holds every one of the parts.
     bool HasError(std::initializer_list<std::string_view> parts) const;
     std::string AllErrors() const;
 
 private:
     std::vector<std::string> errors_;
+    std::vector<std::string> warnings_;
     engine::Log::Sink previous_;
 };
 
