@@ -98,13 +98,13 @@ public:
         RegisterGame(*engine_);
         engine_->Boot();
         engine::SceneManager::LoadScene(kTankSceneName);
-        GameManager::director.EnemiesInScene = [this] { return enemies_; };
+        GameManager::director().EnemiesInScene = [this] { return enemies_; };
         for (int i = 0; i < 3 * kFramesPerSecond; ++i)
             engine_->Step(kFrame);  // the stage start and the spawn
         Populate();
     }
     ~Battle() {
-        GameManager::director = {};
+        GameManager::director() = {};
         engine_.reset();
         brenlo::analytics::AnalyticsManager::Shutdown();  // its writers finish before the folder goes
     }

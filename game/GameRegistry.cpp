@@ -33,8 +33,8 @@ void RegisterGame(engine::Engine& engine) {
     engine.scenes().Register(kLevelEditorSceneName, BuildLevelEditorScene);
     RegisterScriptCommands();
     ChapterManager::InstallMatchHooks();
-    MenuScript::SendToTutorial = LoadTutorial;
-    GameManagerInitializer::InitAnalytics = [] { brenlo::analytics::AnalyticsManager::Init(); };
+    MenuScript::SendToTutorial() = LoadTutorial;
+    GameManagerInitializer::InitAnalytics() = [] { brenlo::analytics::AnalyticsManager::Init(); };
     // The service object is made before whichever scene a run starts on, not by the menu alone.
     engine.SetBeforeBoot([] { GameInitializer::EnsureServiceObject(kGameManagerPrefab); });
     WindowSettings::Install(engine);

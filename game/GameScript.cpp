@@ -164,8 +164,8 @@ json MatchSection() {
         out["current_level"] = match->CurrentLevel;
         out["enemies_left"] = {
             {"Small", r.SmallTanks}, {"Fast", r.FastTanks}, {"Big", r.BigTanks}, {"Armored", r.ArmoredTanks}};
-        if (GameManager::director.DestroyedTanks) {
-            const TankReserve d = GameManager::director.DestroyedTanks();
+        if (GameManager::director().DestroyedTanks) {
+            const TankReserve d = GameManager::director().DestroyedTanks();
             out["enemies_destroyed"] = {{"Small", d.SmallTanks},
                                         {"Fast", d.FastTanks},
                                         {"Big", d.BigTanks},

@@ -74,42 +74,6 @@ void ForgetInstances() {
     DummyLevel::reference = {};
 }
 
-// The slots through which one layer plugs into another; empty ones leave single player complete.
-void EmptyHooks() {
-    GameManager::director = {};
-    GameManager::coop = {};
-    GameManager::ChapterFirstLevel = {};
-    GameManager::NextLevelNumberToPlay = {};
-    GameManager::UpdateChapterInfo = {};
-    GameManager::FirstLevelNumberToPlay = {};
-    GameManager::onLevelCompleted = {};
-    GameManagerInitializer::InitAnalytics = {};
-    GameManagerInitializer::IsInRoom = {};
-    GameManagerInitializer::LeaveRoomAndDisconnect = {};
-    PlayeMovement::TutorialStep = {};
-    PlayeMovement::TutorialStep2 = {};
-    PlayeMovement::SendPlayerFire = {};
-    WeaponController::TutorialStep = {};
-    WeaponController::TutorialFired = {};
-    Health::onEnemyDestroyed = {};
-    Health::TutorialEnemyKilled = {};
-    Health::onCoopPlayerDamaged = {};
-    Movement::TutorialKills = {};
-    Eagle::SetReviewHeader = {};
-    LoadNextLevel::TutorialPlayGame = {};
-    LevelEnd::ShowCoopScoreCard = {};
-    ScoreCalculation::CoopKillCount = {};
-    EnemyAI::coop = {};
-    EnemyAI::tutorial = {};
-    EnemyScore::RPC_UpdateEnemyCount = {};
-    AIController::ActivatePowerUp = {};
-    Spawner::SpawnEnemy = {};
-    MenuScript::SendToTutorial = {};
-    NetworkView::onUnknownView = {};
-    NetGameManager::onInstantiate = {};
-    NetGameManager::onNetworkDestroy = {};
-}
-
 // The data tables, read again from the current folders on next use.
 void ForgetConfigs() {
     if (auto levels = TankLevelManager::ExistingInstance()) levels->Clear();
@@ -124,11 +88,11 @@ void ForgetConfigs() {
 }  // namespace
 
 void ResetProcessState(Seams seams) {
-    // A running engine's scenes own their instances and the hooks they filled; only the data starts over.
+    // A running engine's scenes own their instances; only the data starts over. The hooks the layers fill
+    // in each other live in the engine and go with it.
     if (!engine::Engine::hasCurrent()) {
         engine::Engine::ResetProcessState();
         ForgetInstances();
-        EmptyHooks();
     }
     brenlo::analytics::AnalyticsManager::Shutdown();  // clients write what they hold, as at exit
     brenlo::MessageBroker::ResetInstance();

@@ -7,12 +7,12 @@ namespace vexmoor {
 // engine, so a reset between two "processes" of one test keeps them; the end of the test drops them.
 enum class Seams { Keep, Drop };
 
-// Everything the game and the engine keep for the whole process — the static instances, the hooks the
-// layers fill in each other, StateManager, MasterTracker, PlayerProfile's process values, the config
-// singletons, the save store, the message broker, the analytics router — back to how a new process
-// finds it. While an engine runs, its scenes keep their instances and hooks and the engine its clock
-// and input: only the data starts over. Tests call it at each engine's start and end, and where they
-// "restart the process".
+// Everything the game and the engine keep for the whole process — the static instances, StateManager,
+// MasterTracker, PlayerProfile's process values, the config singletons, the save store, the message
+// broker, the analytics router — back to how a new process finds it. While an engine runs, its scenes
+// keep their instances and the engine its clock and input: only the data starts over. (The hooks the
+// layers fill in each other belong to the engine, GameHooks, and start empty with each new one.) Tests call
+// it at each engine's start and end, and where they "restart the process".
 void ResetProcessState(Seams seams = Seams::Keep);
 
 }  // namespace vexmoor

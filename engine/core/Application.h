@@ -27,8 +27,8 @@ public:
 
     static void Quit() { quitRequested_ = true; }
     // Called when the player switches the window to or from full screen (F11, Alt+Enter), so the game can
-    // keep the choice for the next start.
-    static inline std::function<void(bool fullscreen)> onFullscreenChanged;
+    // keep the choice for the next start. Kept by the running engine, like the rest of the app state.
+    [[nodiscard]] static std::function<void(bool fullscreen)>& onFullscreenChanged();
     static bool OpenURL(const std::string& url);
 
     // Resolves a path of the shipped resources ("fonts/DejaVuSans.ttf").

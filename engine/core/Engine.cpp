@@ -59,6 +59,9 @@ Engine::~Engine() {
     routines_.Clear();
     invokes_.Clear();
     tweens_->Clear();
+    // After the scenes: scripts empty the hooks they filled in their OnDestroy. Before the systems: what a
+    // hook holds may still reach the engine as it goes.
+    attachments_.Clear();
     current_ = nullptr;
 }
 
@@ -129,8 +132,8 @@ void Engine::HandleAppEvents(const std::vector<InputEvent>& events) {
         bool pause = e.type == InputEvent::Type::Paused, resume = e.type == InputEvent::Type::Resumed;
         bool lost = e.type == InputEvent::Type::FocusLost, gained = e.type == InputEvent::Type::FocusGained;
         if (e.type == InputEvent::Type::Quit) Application::Quit();
-        if (e.type == InputEvent::Type::Fullscreen && Application::onFullscreenChanged)
-            Application::onFullscreenChanged(e.fullscreen);
+        if (e.type == InputEvent::Type::Fullscreen)
+            if (const auto& changed = Application::onFullscreenChanged()) changed(e.fullscreen);
         if ((pause && !Application::paused_) || (resume && Application::paused_)) {
             Application::paused_ = pause;
             platform_->mixer().PauseAll(pause);

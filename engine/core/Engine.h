@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Attachments.h"
 #include "engine/core/InvokeScheduler.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/RoutineScheduler.h"
@@ -59,6 +60,8 @@ public:
     UISystem& ui() { return *ui_; }
     RenderSystem& rendering() { return *rendering_; }
     Resources& resources() { return *resources_; }
+    // What the layers above keep for this engine alone (their hooks, say); gone with the engine.
+    Attachments& attachments() { return attachments_; }
 
     // Loads the start-up scene (build index 0 unless SetStartScene chose another), or the given one, at once.
     void Boot() { Boot(startScene_); }
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<UISystem> ui_;
     std::unique_ptr<RenderSystem> rendering_;
     std::unique_ptr<Resources> resources_;
+    Attachments attachments_;
     std::vector<InputEvent> injected_;
     std::vector<InputEvent> events_;
     std::function<void()> afterFrame_;

@@ -11,8 +11,9 @@ class Button : public Selectable, public IPointerClickHandler {
 public:
     Signal<> onClick;
 
-    // Runs before onClick on every press of every button: the game's one place for click feedback.
-    static inline std::function<void(Button&)> onAnyPress;
+    // Runs before onClick on every press of every button: the game's one place for click feedback. Kept
+    // by the running engine, so each engine starts without it; no engine running throws std::logic_error.
+    [[nodiscard]] static std::function<void(Button&)>& onAnyPress();
 
     void OnPointerClick(const PointerEventData& data) override;
     // Fires onClick as a click would: only while active and interactable. False when it could not.

@@ -150,15 +150,17 @@ void ChapterManager::EnterWithoutStart() {
 
 void ChapterManager::InstallMatchHooks() {
     // Without any chapter the match keeps the level number it already has.
-    GameManager::NextLevelNumberToPlay = [] {
+    GameManager::NextLevelNumberToPlay() = [] {
         const GameManager* match = GameManager::instance.get();
         return NextLevelAfter(match ? match->CurrentLevel : 0).value_or(MasterTracker::LevelNumber);
     };
-    GameManager::FirstLevelNumberToPlay = [] {
+    GameManager::FirstLevelNumberToPlay() = [] {
         return GetFristLevelNumberToPlay().value_or(MasterTracker::LevelNumber);
     };
-    GameManager::ChapterFirstLevel = &FirstLevelOfChapter;
-    GameManager::UpdateChapterInfo = [](bool cleared) { return ChapterManager::UpdateChapterInfo(cleared); };
+    GameManager::ChapterFirstLevel() = &FirstLevelOfChapter;
+    GameManager::UpdateChapterInfo() = [](bool cleared) {
+        return ChapterManager::UpdateChapterInfo(cleared);
+    };
 }
 
 }  // namespace vexmoor

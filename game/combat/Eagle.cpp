@@ -32,7 +32,7 @@ void Eagle::OnCollisionEnter2D(const engine::Collision2D& collision) {
     SoundManager::Cue(&SoundManager::EagleDestroySound);
     SoundManager::Cue(&SoundManager::BulletWallHitSound);
     if (GameManager::instance) GameManager::instance->LevelCompleted(false);
-    if (SetReviewHeader) SetReviewHeader("Base Destroyed");
+    if (const auto& setHeader = SetReviewHeader()) setHeader("Base Destroyed");
     Vibration::Vibrate(Vibration::kEagleDestroyed);
     if (CameraShake::instance) CameraShake::instance->shakeDuration = kShake;
 }

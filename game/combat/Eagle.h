@@ -13,7 +13,7 @@ public:
     static constexpr float kShake = 0.1f;
     static inline engine::Ref<Eagle> instance;
     // Sets the revive offer's header ("Base Destroyed"); the level-end screen fills it.
-    static inline std::function<void(const std::string&)> SetReviewHeader;
+    [[nodiscard]] static std::function<void(const std::string&)>& SetReviewHeader();
 
     bool isDestroyed = false;
 

@@ -51,7 +51,7 @@ void Health::TakeDamage(const std::string& killerName) {
     // A co-op life is lost with the tank, not with each hit a sturdier tank survives.
     if (ownCoopTank && CurrentHealth <= 0) {
         --movement->PlayerLives;
-        if (onCoopPlayerDamaged) onCoopPlayerDamaged(*this);
+        if (const auto& damaged = onCoopPlayerDamaged()) damaged(*this);
         if (GameManager::instance) GameManager::instance->UpdatePlayerLives(movement->PlayerLives);
     }
     if (gameObject().CompareTag(kArmoredTag)) SoundManager::Cue(&SoundManager::BulletSteelHitSound);
@@ -127,18 +127,19 @@ void Health::Death() {
             Anim->SetBool("IsDead", false);
             Anim->SetBool("IsMoving", false);
         }
-        if (GameManager::coop.RPC_DestroyPlayer) GameManager::coop.RPC_DestroyPlayer(gameObject());
+        if (GameManager::coop().RPC_DestroyPlayer) GameManager::coop().RPC_DestroyPlayer(gameObject());
         engine::Destroy(gameObject());
         if (match) match->ActiveTanksInScene();
-        if (match && GameManager::coop.RoomLivesTotal && GameManager::coop.RoomLivesTotal() < 1)
+        if (match && GameManager::coop().RoomLivesTotal && GameManager::coop().RoomLivesTotal() < 1)
             match->LevelCompleted(false);
         return;
     }
     brenlo::MessageBroker::Publish("//ingame/enemy_destroyed", "current_level", level);
-    if (onEnemyDestroyed) onEnemyDestroyed(*this);
-    if (StateManager::level_type == LevelTypes::Tutorial && TutorialEnemyKilled) TutorialEnemyKilled();
+    if (const auto& book = onEnemyDestroyed()) book(*this);
+    const auto& tutorialKill = TutorialEnemyKilled();
+    if (StateManager::level_type == LevelTypes::Tutorial && tutorialKill) tutorialKill();
     if (!live && MasterTracker::NumberOfActiveEnemyInScene > 0) --MasterTracker::NumberOfActiveEnemyInScene;
-    if (live && GameManager::coop.EnemyDestroyed) GameManager::coop.EnemyDestroyed(*this);
+    if (live && GameManager::coop().EnemyDestroyed) GameManager::coop().EnemyDestroyed(*this);
     engine::Destroy(gameObject());
     if (match) match->ActiveTanksInScene();
 }

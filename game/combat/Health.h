@@ -30,11 +30,11 @@ public:
 
     // Kill booking of an enemy tank (leaving the director's list, kill counts, coins, points, streak,
     // stars, the power-up drop); the enemy director fills it. Called from Death before the tank goes.
-    static inline std::function<void(Health&)> onEnemyDestroyed;
+    [[nodiscard]] static std::function<void(Health&)>& onEnemyDestroyed();
     // The tutorial hears of each destroyed enemy (it counts kills and sends its next tank); it fills this.
-    static inline std::function<void()> TutorialEnemyKilled;
+    [[nodiscard]] static std::function<void()>& TutorialEnemyKilled();
     // Co-op: this device's player lost a life (lives written into the room).
-    static inline std::function<void(Health&)> onCoopPlayerDamaged;
+    [[nodiscard]] static std::function<void(Health&)>& onCoopPlayerDamaged();
 
     void Start() override;
     void SetHealth();

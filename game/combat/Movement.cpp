@@ -188,7 +188,8 @@ bool Movement::IsNextPositionEmpty(bool IsPlayer, const engine::GameObject& Curr
     const bool isPlayerTank = CurrentTankObject.CompareTag(kPlayerTag);
     if (position.y <= kTutorialWaitRow && StateManager::level_type == LevelTypes::Tutorial && !isPlayerTank) {
         if (targetDirection == TargetDirection::Null) return false;
-        if (!TutorialKills || TutorialKills() < 1) return false;
+        const auto& kills = TutorialKills();
+        if (!kills || kills() < 1) return false;
     }
     if (targetDirection == TargetDirection::Null) return false;
 

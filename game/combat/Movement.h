@@ -27,7 +27,7 @@ public:
     TargetDirection BrickDirection = TargetDirection::Null;
 
     // Enemy tanks of the tutorial wait at y = -1 until this reports a destroyed enemy; the tutorial sets it.
-    static inline std::function<int()> TutorialKills;
+    [[nodiscard]] static std::function<int()>& TutorialKills();
 
     // The four cells a tank at `position` covers, in the fixed order vertex, left, lower-left, lower;
     // coordinates are truncated toward zero.

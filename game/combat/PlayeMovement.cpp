@@ -131,10 +131,11 @@ void PlayeMovement::Update() {
     if (Exploded) return;
     if (!PlayerProfile::isLiveMode || isMine) SoundManager::EngineRunning(isMoving);
     if (isMoving) {
-        if (!movement_check && StateManager::level_type == LevelTypes::Tutorial && TutorialStep &&
-            TutorialStep() == 0) {
+        const auto& tutorialStep = TutorialStep();
+        if (!movement_check && StateManager::level_type == LevelTypes::Tutorial && tutorialStep &&
+            tutorialStep() == 0) {
             movement_check = true;
-            if (TutorialStep2) TutorialStep2();
+            if (const auto& moved = TutorialStep2()) moved();
         }
         SetAnimBool("IsMoving", true);
         if (!inGrass) HidePointer();
@@ -146,7 +147,8 @@ void PlayeMovement::Update() {
     if (!fire) return;
     if (!PlayerProfile::isLiveMode || isMine) {
         if (WeaponControllerRef) WeaponControllerRef->Fire();
-        if (PlayerProfile::isLiveMode && SendPlayerFire) SendPlayerFire(*this);
+        const auto& sendFire = SendPlayerFire();
+        if (PlayerProfile::isLiveMode && sendFire) sendFire(*this);
     }
     if (!inGrass) HidePointer();
 }

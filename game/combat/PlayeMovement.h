@@ -55,9 +55,9 @@ public:
 
     // The tutorial's step counter and its "the tank has moved" notice; the co-op layer's shot message
     // ("RPC_PlayerFire" with the tank's position and rotation). Each is filled by its own layer.
-    static inline std::function<int()> TutorialStep;
-    static inline std::function<void()> TutorialStep2;
-    static inline std::function<void(PlayeMovement&)> SendPlayerFire;
+    [[nodiscard]] static std::function<int()>& TutorialStep();
+    [[nodiscard]] static std::function<void()>& TutorialStep2();
+    [[nodiscard]] static std::function<void(PlayeMovement&)>& SendPlayerFire();
 
     // The on-screen controls; found in the scene when not set.
     engine::Ref<engine::VirtualJoystick> joystick;

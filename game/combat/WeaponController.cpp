@@ -33,9 +33,11 @@ void WeaponController::OnDestroy() {
 
 void WeaponController::Fire() {
     if (StateManager::level_type == LevelTypes::Tutorial) {
-        const int step = TutorialStep ? TutorialStep() : kTutorialFireStep;
+        const auto& tutorialStep = TutorialStep();
+        const int step = tutorialStep ? tutorialStep() : kTutorialFireStep;
         if (step < kTutorialFireStep) return;
-        if (step == kTutorialFireStep && TutorialFired) TutorialFired();
+        const auto& fired = TutorialFired();
+        if (step == kTutorialFireStep && fired) fired();
     }
     if (canonBall && !canonBall->activeSelf())
         Shoot(*canonBall);

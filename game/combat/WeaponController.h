@@ -18,8 +18,8 @@ public:
     int Speed = 20;  // shell speed in cells per second
 
     // The tutorial's step counter and its "a shot was fired" notice; the tutorial fills them.
-    static inline std::function<int()> TutorialStep;
-    static inline std::function<void()> TutorialFired;
+    [[nodiscard]] static std::function<int()>& TutorialStep();
+    [[nodiscard]] static std::function<void()>& TutorialFired();
     static constexpr int kTutorialFireStep = 2;
 
     void Awake() override;

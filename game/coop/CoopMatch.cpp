@@ -156,20 +156,20 @@ void CoopMatch::OnDestroy() {
     listening_ = false;
     if (instance != this) return;
     instance = nullptr;
-    GameManager::coop = {};
-    Health::onCoopPlayerDamaged = {};
-    PlayeMovement::SendPlayerFire = {};
-    EnemyAI::coop = {};
-    LevelEnd::ShowCoopScoreCard = {};
-    EnemyScore::RPC_UpdateEnemyCount = {};
-    NetGameManager::onInstantiate = {};
-    NetGameManager::onNetworkDestroy = {};
-    NetworkView::onUnknownView = {};
+    GameManager::coop() = {};
+    Health::onCoopPlayerDamaged() = {};
+    PlayeMovement::SendPlayerFire() = {};
+    EnemyAI::coop() = {};
+    LevelEnd::ShowCoopScoreCard() = {};
+    EnemyScore::RPC_UpdateEnemyCount() = {};
+    NetGameManager::onInstantiate() = {};
+    NetGameManager::onNetworkDestroy() = {};
+    NetworkView::onUnknownView() = {};
 }
 
 void CoopMatch::InstallHooks() {
     engine::Ref<CoopMatch> self(this);
-    auto& coop = GameManager::coop;
+    auto& coop = GameManager::coop();
     coop.IsInRoom = [] {
         const net::RoomClient* c = Client();
         return c && c->InRoom();
@@ -233,7 +233,7 @@ void CoopMatch::InstallHooks() {
     coop.RPC_GameDisconnected = [self] {
         if (self) self->SendGameDisconnected();
     };
-    LevelEnd::ShowCoopScoreCard = ShowCoopScoreCard;
+    LevelEnd::ShowCoopScoreCard() = ShowCoopScoreCard;
     coop.LeaveRoom = [] {
         if (NetGameManager* m = Net()) m->LeaveRoom();
     };
@@ -256,40 +256,40 @@ void CoopMatch::InstallHooks() {
     coop.AddLiveByPowerUp = [](const std::string& collector) {
         if (NetGameManager* m = Net()) m->AddLiveByPowerUp(collector);
     };
-    Health::onCoopPlayerDamaged = [](Health& health) {
+    Health::onCoopPlayerDamaged() = [](Health& health) {
         NetGameManager* m = Net();
         auto* movement = health.GetComponent<PlayeMovement>();
         const auto* local = m ? m->LocalPlayer() : nullptr;
         if (!m || !movement || !local) return;
         m->updateLive(*local, std::max(0, movement->PlayerLives));
     };
-    PlayeMovement::SendPlayerFire = [](PlayeMovement& tank) {
+    PlayeMovement::SendPlayerFire() = [](PlayeMovement& tank) {
         if (auto* t = tank.GetComponent<NetworkTank>(); t && t->isMine()) t->SendPlayerFire();
     };
-    EnemyAI::coop.IsMine = [](const EnemyAI& ai) {
+    EnemyAI::coop().IsMine = [](const EnemyAI& ai) {
         const auto* view = ai.GetComponent<NetworkView>();
         return !view || view->isMine();
     };
-    EnemyAI::coop.RPC_MoveToDirection = [](EnemyAI& ai, TargetDirection direction) {
+    EnemyAI::coop().RPC_MoveToDirection = [](EnemyAI& ai, TargetDirection direction) {
         if (auto* t = ai.GetComponent<NetworkTank>(); t && t->isMine()) t->SendMoveToDirection(direction);
     };
-    EnemyAI::coop.RPC_AIFire = [](EnemyAI& ai) {
+    EnemyAI::coop().RPC_AIFire = [](EnemyAI& ai) {
         if (auto* t = ai.GetComponent<NetworkTank>(); t && t->isMine()) t->SendAIFire();
     };
-    EnemyAI::coop.RPC_IsPowerUpTank = [](EnemyAI& ai) {
+    EnemyAI::coop().RPC_IsPowerUpTank = [](EnemyAI& ai) {
         if (auto* t = ai.GetComponent<NetworkTank>(); t && t->isMine()) t->SendIsPowerUpTank();
     };
-    EnemyScore::RPC_UpdateEnemyCount = [self](Health& enemy) {
+    EnemyScore::RPC_UpdateEnemyCount() = [self](Health& enemy) {
         if (self) self->SendKillCredit(enemy);
     };
-    NetGameManager::onInstantiate = [self](const net::Instantiate& made) {
+    NetGameManager::onInstantiate() = [self](const net::Instantiate& made) {
         if (self) self->OnNetworkInstantiate(made);
     };
-    NetGameManager::onNetworkDestroy = [self](const net::Destroy& gone) {
+    NetGameManager::onNetworkDestroy() = [self](const net::Destroy& gone) {
         if (self) self->OnNetworkDestroy(gone);
     };
     // A kill report on an enemy this device no longer has still books the kill.
-    NetworkView::onUnknownView = [self](const net::RemoteCall& call) {
+    NetworkView::onUnknownView() = [self](const net::RemoteCall& call) {
         if (!self || call.method != calls::UpdateEnemyCount.name) return;
         if (auto accepted = AcceptCall(calls::UpdateEnemyCount, call)) self->KillCredit(*accepted);
     };

@@ -94,8 +94,8 @@ void NetGameManager::OnRemoteCall(const net::RemoteCall& call) { NetworkView::Di
 void NetGameManager::OnState(const net::State& state) { NetworkView::DispatchState(state); }
 
 void NetGameManager::OnInstantiate(const net::Instantiate& made) {
-    if (onInstantiate)
-        onInstantiate(made);
+    if (const auto& make = onInstantiate())
+        make(made);
     else if (PlayerProfile::isLiveMode && pending_.size() < kMaxPendingObjects)
         pending_.push_back(made);
     else
@@ -105,13 +105,14 @@ void NetGameManager::OnInstantiate(const net::Instantiate& made) {
 void NetGameManager::DeliverPendingInstantiates() {
     auto pending = std::move(pending_);
     pending_.clear();
-    if (!onInstantiate) return;
+    const auto& make = onInstantiate();
+    if (!make) return;
     for (const net::Instantiate& made : pending)
-        onInstantiate(made);
+        make(made);
 }
 
 void NetGameManager::OnDestroy(const net::Destroy& gone) {
-    if (onNetworkDestroy) onNetworkDestroy(gone);
+    if (const auto& destroy = onNetworkDestroy()) destroy(gone);
 }
 
 int NetGameManager::HighestCoopStage() {

@@ -108,8 +108,8 @@ public:
     void OnDestroy(const net::Destroy& gone) override;
     void OnLeftRoom() override { pending_.clear(); }
     // The battle scene makes the copies of the partner's objects (the lobby has none to make).
-    static inline std::function<void(const net::Instantiate&)> onInstantiate;
-    static inline std::function<void(const net::Destroy&)> onNetworkDestroy;
+    [[nodiscard]] static std::function<void(const net::Instantiate&)>& onInstantiate();
+    [[nodiscard]] static std::function<void(const net::Destroy&)>& onNetworkDestroy();
     // The battle scene is ready: the objects made while it loaded are copied now.
     void DeliverPendingInstantiates();
 

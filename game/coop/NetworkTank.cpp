@@ -94,7 +94,7 @@ void NetworkTank::RegisterPlayerCalls(NetworkView& v) {
         GameManager* match = GameManager::instance.get();
         if (!match) return;
         match->ActiveTanksInScene();
-        if (GameManager::coop.RoomLivesTotal && GameManager::coop.RoomLivesTotal() <= 0)
+        if (GameManager::coop().RoomLivesTotal && GameManager::coop().RoomLivesTotal() <= 0)
             match->LevelCompleted(false);
     });
     v.onState = [this](const net::State& state) {

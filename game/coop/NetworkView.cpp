@@ -91,8 +91,8 @@ bool NetworkView::IsFromOwner(std::int32_t sender) const { return sender != 0 &&
 bool NetworkView::Dispatch(const net::RemoteCall& call) {
     NetworkView* view = Find(call.view);
     if (!view) {
-        if (onUnknownView) {
-            onUnknownView(call);
+        if (const auto& unknown = onUnknownView()) {
+            unknown(call);
             return true;
         }
         Log::Debug("[NetworkView] {} for unknown view {} dropped", call.method, call.view);

@@ -47,7 +47,7 @@ public:
     static bool DispatchState(const net::State& state);
     static NetworkView* Find(std::int32_t id);
     // Calls for a view this device no longer has (a kill report on an enemy already gone) go here.
-    static inline std::function<void(const net::RemoteCall&)> onUnknownView;
+    [[nodiscard]] static std::function<void(const net::RemoteCall&)>& onUnknownView();
 
 private:
     struct Registered {

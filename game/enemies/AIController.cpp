@@ -41,7 +41,7 @@ void SetFlag(GameObject* object, const char* flag, bool value) {
 
 void AIController::Awake() {
     instance = this;
-    GameManager::director.RemainingTanks = [] {
+    GameManager::director().RemainingTanks = [] {
         TankReserve r;
         if (const AIController* d = instance.get()) {
             r.SmallTanks = d->SmallTanks;
@@ -51,10 +51,10 @@ void AIController::Awake() {
         }
         return r;
     };
-    GameManager::director.InitalizeEnemy = [] {
+    GameManager::director().InitalizeEnemy = [] {
         if (AIController* d = instance.get()) d->InitalizeEnemy();
     };
-    GameManager::director.EnemiesInScene = [] {
+    GameManager::director().EnemiesInScene = [] {
         std::vector<engine::Ref<GameObject>> list;
         if (AIController* d = instance.get()) {
             d->DropDestroyedEnemies();
@@ -62,17 +62,17 @@ void AIController::Awake() {
         }
         return list;
     };
-    GameManager::director.CancelPendingSpawns = [] {
+    GameManager::director().CancelPendingSpawns = [] {
         AIController* d = instance.get();
         if (!d) return;
         d->StopInvokeSpawnEnemy();
         for (const auto& point : d->EnemySpawnPoints)
             if (auto* spawner = point ? point->GetComponent<Spawner>() : nullptr) spawner->SpawnNewTank();
     };
-    Spawner::SpawnEnemy = [](Spawner& spawner) {
+    Spawner::SpawnEnemy() = [](Spawner& spawner) {
         if (AIController* d = instance.get()) d->Spawn(spawner.tanks);
     };
-    GameManager::director.DestroyedTanks = [] {
+    GameManager::director().DestroyedTanks = [] {
         TankReserve r;
         if (const AIController* d = instance.get()) {
             r.SmallTanks = d->SmallTankDestroyed;
@@ -82,11 +82,11 @@ void AIController::Awake() {
         }
         return r;
     };
-    GameManager::director.RetargetHunter = [](GameObject& enemy) {
+    GameManager::director().RetargetHunter = [](GameObject& enemy) {
         auto* ai = enemy.GetComponent<SmartAI>();
         if (ai && ai->SmartTankEnabled) ai->CurrentTargetObject = SmartAI::FirstPlayer();
     };
-    Health::onEnemyDestroyed = [](Health& health) {
+    Health::onEnemyDestroyed() = [](Health& health) {
         if (AIController* d = instance.get()) d->EnemyDestroyed(health);
     };
     FourHealthArmoredImage = BattleSprite("tanks/brawler_hp4");
@@ -110,20 +110,21 @@ void AIController::EnemyDestroyed(Health& health) {
     if (!ai) return;
     ai->Exploded = true;
     // In co-op only the master places drops (its kind then reaches the partner), so both show the same.
-    const bool placesDrops =
-        !PlayerProfile::isLiveMode || !GameManager::coop.IsMasterClient || GameManager::coop.IsMasterClient();
-    if (ai->isPowerUpTank && ActivatePowerUp && placesDrops) {
+    const bool placesDrops = !PlayerProfile::isLiveMode || !GameManager::coop().IsMasterClient ||
+                             GameManager::coop().IsMasterClient();
+    const auto& drop = ActivatePowerUp();
+    if (ai->isPowerUpTank && drop && placesDrops) {
         const engine::Vector3 p = health.transform().position();
-        ActivatePowerUp({static_cast<int>(p.x), static_cast<int>(p.y)});
+        drop({static_cast<int>(p.x), static_cast<int>(p.y)});
     }
 }
 
 void AIController::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
-    GameManager::director = {};
-    Spawner::SpawnEnemy = {};
-    Health::onEnemyDestroyed = {};
+    GameManager::director() = {};
+    Spawner::SpawnEnemy() = {};
+    Health::onEnemyDestroyed() = {};
 }
 
 void AIController::Start() {
@@ -259,8 +260,8 @@ void AIController::Spawn(const std::vector<std::string>& tanks) {
         // The battlefield may still be shaking: the tank lands on the vertex nearest the point.
         const engine::Vector3 p = at.position();
         const engine::Vector3 vertex{std::nearbyint(p.x), std::nearbyint(p.y), 0};
-        created = PlayerProfile::isLiveMode && GameManager::coop.InstantiateEnemy
-                      ? GameManager::coop.InstantiateEnemy(tanks[index], vertex)
+        created = PlayerProfile::isLiveMode && GameManager::coop().InstantiateEnemy
+                      ? GameManager::coop().InstantiateEnemy(tanks[index], vertex)
                       : engine::Instantiate(tanks[index], vertex, 0);
     }
     if (!created) {

@@ -51,7 +51,7 @@ public:
         TwoHealthArmoredImage, OneHealthArmoredImage;
 
     // The match's power-up drop at a destroyed carrier's cell; the power-up layer fills it.
-    static inline std::function<void(engine::Vector2Int cell)> ActivatePowerUp;
+    [[nodiscard]] static std::function<void(engine::Vector2Int cell)>& ActivatePowerUp();
 
     void Awake() override;
     void Start() override;

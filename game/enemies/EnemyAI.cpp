@@ -45,7 +45,7 @@ void EnemyAI::Start() {
     Invoke(&EnemyAI::FireAtWill, engine::Random::Range(kFirstFireMin, ReloadingTime));
     if (isPowerUpTank) {
         SetAnimBool("IsPowerUp", true);
-        if (PlayerProfile::isLiveMode && coop.RPC_IsPowerUpTank) coop.RPC_IsPowerUpTank(*this);
+        if (PlayerProfile::isLiveMode && coop().RPC_IsPowerUpTank) coop().RPC_IsPowerUpTank(*this);
     }
     if (const GameManager* match = GameManager::instance.get(); match && match->isTimerPowerActive) {
         Exploded = true;
@@ -87,7 +87,7 @@ void EnemyAI::RandomDirection() {
         firstMove = true;
         return;
     }
-    if (InTutorial() && (!TutorialKills || TutorialKills() <= 0)) {
+    if (const auto& kills = TutorialKills(); InTutorial() && (!kills || kills() <= 0)) {
         MoveToDirection(TargetDirection::Down);
         return;
     }
@@ -143,8 +143,8 @@ void EnemyAI::MoveToDirection(TargetDirection SelectedDirection) {
             return;
     }
     // The partner hears of a change only: a decision that keeps the direction sends nothing.
-    if (live && coop.RPC_MoveToDirection && CurrentDirection() != before)
-        coop.RPC_MoveToDirection(*this, SelectedDirection);
+    if (live && coop().RPC_MoveToDirection && CurrentDirection() != before)
+        coop().RPC_MoveToDirection(*this, SelectedDirection);
 }
 
 void EnemyAI::FixedUpdate() {
@@ -191,14 +191,14 @@ void EnemyAI::FireAtWill() {
     // A co-op copy fires only when its owner says so ("RPC_AIFire").
     if (PlayerProfile::isLiveMode && !IsMine()) return;
     if (InTutorial()) {
-        if (!tutorial.can_enemy_fire || !tutorial.can_enemy_fire()) return;
+        if (!tutorial().can_enemy_fire || !tutorial().can_enemy_fire()) return;
         if (Alive(gameObject()) && WeaponControllerRef) WeaponControllerRef->Fire();
-        if (tutorial.EnemyFired) tutorial.EnemyFired();
+        if (tutorial().EnemyFired) tutorial().EnemyFired();
         return;
     }
     if (Alive(gameObject()) && WeaponControllerRef) WeaponControllerRef->Fire();
     Invoke(&EnemyAI::FireAtWill, engine::Random::Range(kFirstFireMin, ReloadingTime));
-    if (PlayerProfile::isLiveMode && IsMine() && coop.RPC_AIFire) coop.RPC_AIFire(*this);
+    if (PlayerProfile::isLiveMode && IsMine() && coop().RPC_AIFire) coop().RPC_AIFire(*this);
 }
 
 void EnemyAI::LookAtPlayer(TargetDirection PlayerDirection) {
@@ -227,7 +227,7 @@ void EnemyAI::LookAtPlayer(TargetDirection PlayerDirection) {
 
 void EnemyAI::ShootRaw() {
     if (Alive(gameObject()) && WeaponControllerRef) WeaponControllerRef->Fire();
-    if (PlayerProfile::isLiveMode && IsMine() && coop.RPC_AIFire) coop.RPC_AIFire(*this);
+    if (PlayerProfile::isLiveMode && IsMine() && coop().RPC_AIFire) coop().RPC_AIFire(*this);
 }
 
 void EnemyAI::DropShield() {

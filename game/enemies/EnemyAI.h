@@ -40,14 +40,14 @@ public:
         std::function<void(EnemyAI&)> RPC_AIFire;
         std::function<void(EnemyAI&)> RPC_IsPowerUpTank;
     };
-    static inline Coop coop;
+    [[nodiscard]] static Coop& coop();
     // The tutorial's say over enemy fire: whether a shot is allowed now, and that it was fired (the
     // tutorial clears its permission and shows the controls); the tutorial fills them.
     struct Tutorial {
         std::function<bool()> can_enemy_fire;
         std::function<void()> EnemyFired;
     };
-    static inline Tutorial tutorial;
+    [[nodiscard]] static Tutorial& tutorial();
     // Tests only: enemies take no decisions and stay where they spawned.
     static inline bool HoldStillForTests = false;
 
@@ -101,7 +101,7 @@ public:
     TargetDirection CurrentDirection() const;
 
 protected:
-    bool IsMine() const { return !coop.IsMine || coop.IsMine(*this); }
+    bool IsMine() const { return !coop().IsMine || coop().IsMine(*this); }
     void DropShield();
     void SetAnimBool(const char* name, bool value);
 

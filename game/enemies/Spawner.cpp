@@ -36,7 +36,7 @@ void Spawner::Update() {
 void Spawner::StartSpawning() {
     SpawnNewTank();
     if (!isPlayer) {
-        if (SpawnEnemy) SpawnEnemy(*this);
+        if (const auto& spawn = SpawnEnemy()) spawn(*this);
         // The new tank must count in the next spawn point's free-cell test.
         if (GameManager* match = GameManager::instance.get()) match->ActiveTanksInScene();
         return;
@@ -45,8 +45,8 @@ void Spawner::StartSpawning() {
     // The battlefield may still be shaking: the tank lands on the vertex nearest the point.
     const engine::Vector3 p = transform().position();
     const engine::Vector3 at{std::nearbyint(p.x), std::nearbyint(p.y), 0};
-    engine::GameObject* created = PlayerProfile::isLiveMode && GameManager::coop.InstantiatePlayer
-                                      ? GameManager::coop.InstantiatePlayer(at)
+    engine::GameObject* created = PlayerProfile::isLiveMode && GameManager::coop().InstantiatePlayer
+                                      ? GameManager::coop().InstantiatePlayer(at)
                                       : engine::Instantiate(tanks.front(), at, 0);
     if (!created) return;
     tank = created;

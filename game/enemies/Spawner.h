@@ -18,7 +18,7 @@ public:
 
     static inline engine::Ref<Spawner> instance;
     // An enemy spawner's end of animation: the director creates its next tank here.
-    static inline std::function<void(Spawner&)> SpawnEnemy;
+    [[nodiscard]] static std::function<void(Spawner&)>& SpawnEnemy();
 
     std::vector<std::string> tanks;  // templates (prefab names)
     engine::Ref<engine::GameObject> tank;

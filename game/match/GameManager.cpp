@@ -52,7 +52,8 @@ void SetActive(const engine::Ref<GameObject>& object, bool active) {
 
 std::optional<int> GameManager::FirstLevelOfChapter(int chapter) {
     // Without the campaign's hooks (a scene built on its own) the same chapters are read directly.
-    return ChapterFirstLevel ? ChapterFirstLevel(chapter) : ChapterManager::FirstLevelOfChapter(chapter);
+    const auto& fromChapters = ChapterFirstLevel();
+    return fromChapters ? fromChapters(chapter) : ChapterManager::FirstLevelOfChapter(chapter);
 }
 
 void GameManager::Awake() {
@@ -69,7 +70,7 @@ void GameManager::Start() {
     engine::Time::timeScale = 1;
     const bool daily = StateManager::level_type == LevelTypes::Daily;
     if (isNext && !daily) {
-        if (NextLevelNumberToPlay) MasterTracker::LevelNumber = NextLevelNumberToPlay();
+        if (const auto& next = NextLevelNumberToPlay()) MasterTracker::LevelNumber = next();
         CurrentLevel = MasterTracker::LevelNumber;
         if (GateNumberText) {
             GateNumberText->gameObject().SetActive(true);
@@ -98,7 +99,7 @@ void GameManager::BeginGame() {
     std::string levelID = std::to_string(MasterTracker::LevelNumber);
     // A restart can come while the stage before still has a tank on its way in, an enemy's or the
     // player's: neither may land in this stage.
-    if (director.CancelPendingSpawns) director.CancelPendingSpawns();
+    if (director().CancelPendingSpawns) director().CancelPendingSpawns();
     if (auto* spawner = PlayerSpawnPoint ? PlayerSpawnPoint->GetComponent<Spawner>() : nullptr)
         spawner->SpawnNewTank();
     else
@@ -247,9 +248,9 @@ void GameManager::SpawnPlayer() {
     const bool S = StageStart;
     const bool tutorial = StateManager::level_type == LevelTypes::Tutorial;
     auto retarget = [&] {
-        if (!director.RetargetHunter || !director.EnemiesInScene) return;
-        for (const auto& enemy : director.EnemiesInScene())
-            if (GameObject* e = enemy.get()) director.RetargetHunter(*e);
+        if (!director().RetargetHunter || !director().EnemiesInScene) return;
+        for (const auto& enemy : director().EnemiesInScene())
+            if (GameObject* e = enemy.get()) director().RetargetHunter(*e);
     };
     if (!PlayerProfile::isLiveMode) {
         if (MasterTracker::PlayerLives > 1 || tutorial || S) {
@@ -273,12 +274,12 @@ void GameManager::SpawnPlayer() {
     } else {
         bool skip = false;
         if (MasterTracker::PlayerLives < 2 && !tutorial && !S) {
-            const int total = coop.RoomLivesTotal ? coop.RoomLivesTotal() : MasterTracker::PlayerLives;
+            const int total = coop().RoomLivesTotal ? coop().RoomLivesTotal() : MasterTracker::PlayerLives;
             if (total < 1) LevelCompleted(false);
             skip = true;
         }
         if (!skip) {
-            const bool hasLives = coop.LocalPlayerHasLives ? coop.LocalPlayerHasLives() : true;
+            const bool hasLives = coop().LocalPlayerHasLives ? coop().LocalPlayerHasLives() : true;
             if (hasLives && S) SetFlag(PlayerSpawnPoint, kSpawningFlag, true);
             if (!S) {
                 isDead = false;
@@ -288,8 +289,8 @@ void GameManager::SpawnPlayer() {
     }
     if (S) {
         StageStart = false;
-        const bool master = !PlayerProfile::isLiveMode || !coop.IsMasterClient || coop.IsMasterClient();
-        if (master && director.InitalizeEnemy) director.InitalizeEnemy();
+        const bool master = !PlayerProfile::isLiveMode || !coop().IsMasterClient || coop().IsMasterClient();
+        if (master && director().InitalizeEnemy) director().InitalizeEnemy();
     }
 }
 
@@ -304,7 +305,7 @@ void GameManager::UpdatePlayerLives(int lives) {
 }
 
 TankReserve GameManager::Reserve() const {
-    if (director.RemainingTanks) return director.RemainingTanks();
+    if (director().RemainingTanks) return director().RemainingTanks();
     TankReserve r;
     if (const MapGenerator* map = MapGenerator::instance.get()) {
         r.SmallTanks = map->roster.SmallTanks;
@@ -330,8 +331,8 @@ void GameManager::UpdateTankReserve() {
         if (*kinds[i].first) (*kinds[i].first)->gameObject().SetActive(false);
     }
     // Only a live match in a room has anyone to tell.
-    if (PlayerProfile::isLiveMode && coop.IsInRoom && coop.IsInRoom() && coop.SendUpdateTankCount)
-        coop.SendUpdateTankCount(r.SmallTanks, r.FastTanks, r.BigTanks, r.ArmoredTanks);
+    if (PlayerProfile::isLiveMode && coop().IsInRoom && coop().IsInRoom() && coop().SendUpdateTankCount)
+        coop().SendUpdateTankCount(r.SmallTanks, r.FastTanks, r.BigTanks, r.ArmoredTanks);
 }
 
 void GameManager::RemoveTankReserve(int small, int big, int fast, int armored) {
@@ -339,8 +340,8 @@ void GameManager::RemoveTankReserve(int small, int big, int fast, int armored) {
     SetText(FastTankCountText, "X " + std::to_string(fast));
     SetText(BigTankCountText, "X " + std::to_string(big));
     SetText(ArmoredTankCountText, "X " + std::to_string(armored));
-    if (PlayerProfile::isLiveMode && coop.IsInRoom && coop.IsInRoom() && coop.SendUpdateTankCount)
-        coop.SendUpdateTankCount(small, fast, big, armored);
+    if (PlayerProfile::isLiveMode && coop().IsInRoom && coop().IsInRoom() && coop().SendUpdateTankCount)
+        coop().SendUpdateTankCount(small, fast, big, armored);
 }
 
 void GameManager::RPC_UpdateTankCount(int small, int fast, int big, int armored) {
@@ -358,8 +359,8 @@ void GameManager::RPC_UpdateTankCount(int small, int fast, int big, int armored)
 
 void GameManager::ActiveTanksInScene() {
     ActiveTanks.clear();
-    if (director.EnemiesInScene)
-        for (const auto& enemy : director.EnemiesInScene())
+    if (director().EnemiesInScene)
+        for (const auto& enemy : director().EnemiesInScene())
             if (enemy && !enemy->isDestroying()) ActiveTanks.push_back(enemy);
     PlayerRef = {};
     std::size_t next = 0;
@@ -467,7 +468,7 @@ void GameManager::StopMove() {
 }
 
 void GameManager::GetCurrentLevelScore() {
-    const TankReserve destroyed = director.DestroyedTanks ? director.DestroyedTanks() : TankReserve{};
+    const TankReserve destroyed = director().DestroyedTanks ? director().DestroyedTanks() : TankReserve{};
     const MasterTracker* t = MasterTracker::instance.get();
     auto worth = [t](TankType type) {
         if (!t) return KindOf(type).points;

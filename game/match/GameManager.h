@@ -87,19 +87,19 @@ public:
         std::function<void()> LeaveRoom;
         std::function<void(const std::string&)> AddLiveByPowerUp;
     };
-    static inline Director director;
-    static inline Coop coop;
+    [[nodiscard]] static Director& director();
+    [[nodiscard]] static Coop& coop();
     // The level a "next" stage plays; the chapters layer fills it (until then the number stands as set).
-    static inline std::function<int()> NextLevelNumberToPlay;
+    [[nodiscard]] static std::function<int()>& NextLevelNumberToPlay();
     // The chapter's first level number (the chapters layer may replace the shipped table's reading).
-    static inline std::function<std::optional<int>(int chapter)> ChapterFirstLevel;
+    [[nodiscard]] static std::function<std::optional<int>(int chapter)>& ChapterFirstLevel();
     // Books a finished stage with the chapters layer; true when it completed the chapter.
-    static inline std::function<bool(bool cleared)> UpdateChapterInfo;
+    [[nodiscard]] static std::function<bool(bool cleared)>& UpdateChapterInfo();
     // Starts the current chapter over and returns its first level (a restart after a loss); the chapters
     // layer fills it.
-    static inline std::function<int()> FirstLevelNumberToPlay;
+    [[nodiscard]] static std::function<int()>& FirstLevelNumberToPlay();
     // Told when a stage ends, with true for cleared; the stage end fills it.
-    static inline std::function<void(bool)> onLevelCompleted;
+    [[nodiscard]] static std::function<void(bool)>& onLevelCompleted();
 
     // Scene references.
     engine::Ref<ReviewedPopupScript> reviewedPopupScript;

@@ -12,7 +12,7 @@ void GameManagerInitializer::Awake() {
     engine::DontDestroyOnLoad(gameObject());
     // The router and its subscriptions start here, before the first scene's scripts publish anything
     // (the menu's first-launch event among them).
-    if (InitAnalytics) InitAnalytics();
+    if (const auto& init = InitAnalytics()) init();
 }
 
 void GameManagerInitializer::Start() {
@@ -26,9 +26,10 @@ void GameManagerInitializer::Start() {
 
 void GameManagerInitializer::OnDestroy() {
     engine::Log::Error(" [ ] OnDestroy ");
-    if (!IsInRoom || !IsInRoom()) return;
+    const auto& inRoom = IsInRoom();
+    if (!inRoom || !inRoom()) return;
     engine::Log::Error(" [ ] OnDestroy : LeaveRoom ");
-    if (LeaveRoomAndDisconnect) LeaveRoomAndDisconnect();
+    if (const auto& leave = LeaveRoomAndDisconnect()) leave();
 }
 
 }  // namespace vexmoor

@@ -10,9 +10,9 @@ namespace vexmoor {
 class GameManagerInitializer : public engine::Component {
 public:
     // Wired by the analytics and co-op layers; empty until they exist.
-    static inline std::function<void()> InitAnalytics;
-    static inline std::function<bool()> IsInRoom;
-    static inline std::function<void()> LeaveRoomAndDisconnect;
+    [[nodiscard]] static std::function<void()>& InitAnalytics();
+    [[nodiscard]] static std::function<bool()>& IsInRoom();
+    [[nodiscard]] static std::function<void()>& LeaveRoomAndDisconnect();
 
     void Awake() override;
     void Start() override;

@@ -31,8 +31,8 @@ void GameManager::ActivatePowerUp(engine::Vector2Int cell) {
     pickup->SetActive(true);
     GeneratePowerID();
     if (auto* p = pickup->GetComponent<PowerUP>()) p->ShowPowerUp(PowerupID);
-    if (Networked() && coop.RPC_ActivatePowerUp)
-        coop.RPC_ActivatePowerUp(pickup->transform().position(), PowerupID);
+    if (Networked() && coop().RPC_ActivatePowerUp)
+        coop().RPC_ActivatePowerUp(pickup->transform().position(), PowerupID);
 }
 
 void GameManager::RPC_ActivatePowerUp(engine::Vector3 position, int kind) {
@@ -47,7 +47,7 @@ void GameManager::RPC_ActivatePowerUp(engine::Vector3 position, int kind) {
 void GameManager::GeneratePowerID() { PowerupID = engine::Random::Range(0, kDroppedKinds); }
 
 void GameManager::CollectPowerUpBy(const std::string& playerName) {
-    if (Networked() && coop.RPC_CollectPowerUpBy) coop.RPC_CollectPowerUpBy(playerName);
+    if (Networked() && coop().RPC_CollectPowerUpBy) coop().RPC_CollectPowerUpBy(playerName);
 }
 
 void GameManager::RPC_CollectPowerUpBy(const std::string& playerName) {

@@ -71,7 +71,9 @@ engine::Ref<GameObject> EndScreenButton(engine::Ref<GameObject> LevelEnd::*butto
 
 }  // namespace
 
-bool GameManager::Networked() const { return PlayerProfile::isLiveMode && coop.IsInRoom && coop.IsInRoom(); }
+bool GameManager::Networked() const {
+    return PlayerProfile::isLiveMode && coop().IsInRoom && coop().IsInRoom();
+}
 
 bool GameManager::ReviveOfferShowing() const {
     return reviewedPopupScript && reviewedPopupScript->IsShowing();
@@ -109,12 +111,13 @@ void GameManager::ReviveDeclined() {
 void GameManager::EndStage(bool cleared) {
     if (StageResult) return;
     if (ReviewedPopupScript* popup = reviewedPopupScript.get()) popup->Hide();
-    if (!IsDaily()) isChapterCompleted = UpdateChapterInfo ? UpdateChapterInfo(cleared) : false;
+    const auto& book = UpdateChapterInfo();
+    if (!IsDaily()) isChapterCompleted = book ? book(cleared) : false;
     iNumebrOfPlayerReady = 0;
     isNextRestartButtonHide = false;
     if (PlayerProfile::isLiveMode) {
-        if (coop.RPC_LevelCompleted) coop.RPC_LevelCompleted(cleared);
-        if (coop.DeletedAIInSceneForRoom) coop.DeletedAIInSceneForRoom();
+        if (coop().RPC_LevelCompleted) coop().RPC_LevelCompleted(cleared);
+        if (coop().DeletedAIInSceneForRoom) coop().DeletedAIInSceneForRoom();
     }
     isGameOn = false;
     MasterTracker::stageCleared = cleared;
@@ -127,7 +130,7 @@ void GameManager::EndStage(bool cleared) {
         PlayerProfile::StageNumber() < MasterTracker::LevelNumber)
         PlayerProfile::StageNumber(MasterTracker::LevelNumber);
     if (AIController* director = AIController::instance.get()) director->AllEnemyTankDestoryed = false;
-    if (PlayerProfile::isLiveMode && coop.updatePreviousScore) coop.updatePreviousScore();
+    if (PlayerProfile::isLiveMode && coop().updatePreviousScore) coop().updatePreviousScore();
     PauseGame();
 
     // The analytics name the stage just played, taken before "next" moves on.
@@ -141,7 +144,7 @@ void GameManager::EndStage(bool cleared) {
             screen->ShowEndScreen(PlayerProfile::isLiveMode, false);
         brenlo::MessageBroker::Publish("//ingame/level_lost", params);
         brenlo::MessageBroker::Publish("//ingame/level_lost_" + std::to_string(played));
-        if (onLevelCompleted) onLevelCompleted(false);
+        if (const auto& told = onLevelCompleted()) told(false);
         return;
     }
 
@@ -173,7 +176,7 @@ void GameManager::EndStage(bool cleared) {
     params.TryAdd("score", std::to_string(MasterTracker::PlayerScore));
     brenlo::MessageBroker::Publish("//ingame/level_win", params);
     brenlo::MessageBroker::Publish("//ingame/level_win_" + std::to_string(played));
-    if (onLevelCompleted) onLevelCompleted(true);
+    if (const auto& told = onLevelCompleted()) told(true);
     NextButton();
     isRestart = false;
 }
@@ -241,13 +244,13 @@ void GameManager::Restart() {
     if (reviewedPopupScript) reviewedPopupScript->DeathCount = 0;
     listDicIDs.clear();
     if (PlayerProfile::isLiveMode) {
-        if (coop.ReSetSessionData) coop.ReSetSessionData();
-        if (coop.updateLive) coop.updateLive(kLivesShown);
+        if (coop().ReSetSessionData) coop().ReSetSessionData();
+        if (coop().updateLive) coop().updateLive(kLivesShown);
     }
     if (!IsDaily()) {
         // Back to the chapter's checkpoint, not to the stage that was lost.
-        if (FirstLevelNumberToPlay) {
-            CurrentLevel = FirstLevelNumberToPlay();
+        if (const auto& restartChapter = FirstLevelNumberToPlay()) {
+            CurrentLevel = restartChapter();
         } else if (const std::optional<int> first = FirstLevelOfChapter(PlayerProfile::ChapterNumber())) {
             CurrentLevel = *first;
         }
@@ -302,7 +305,7 @@ bool GameManager::CountVote(const engine::Ref<GameObject>& button, const char* l
 
 void GameManager::RestartButton() {
     if (!PlayerProfile::isLiveMode) return ResumeFromEndScreen(&GameManager::Restart);
-    SendVote(coop.RPC_RestartButton, EndScreenButton(&LevelEnd::RestartGreenButton));
+    SendVote(coop().RPC_RestartButton, EndScreenButton(&LevelEnd::RestartGreenButton));
 }
 
 void GameManager::RPC_RestartButton() {
@@ -315,7 +318,7 @@ void GameManager::NextButton() {
         isNext = true;
         return ResumeFromEndScreen(&GameManager::Start);
     }
-    SendVote(coop.RPC_NextButton, EndScreenButton(&LevelEnd::NextButton));
+    SendVote(coop().RPC_NextButton, EndScreenButton(&LevelEnd::NextButton));
 }
 
 void GameManager::RPC_NextButton() {
@@ -408,8 +411,8 @@ void GameManager::ReturnToMenu() {
     engine::Time::timeScale = 1;
     if (LevelEnd* screen = LevelEnd::instance.get()) screen->StopScoreCard();
     if (PlayerProfile::isLiveMode) {
-        if (coop.RPC_GameDisconnected) coop.RPC_GameDisconnected();
-        if (coop.LeaveRoom) coop.LeaveRoom();
+        if (coop().RPC_GameDisconnected) coop().RPC_GameDisconnected();
+        if (coop().LeaveRoom) coop().LeaveRoom();
         Log::Error(" ReturnToMenu - Rend RPC");
     }
     engine::SceneManager::LoadScene(0);

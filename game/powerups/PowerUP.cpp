@@ -177,8 +177,8 @@ void PowerUP::UsePowerUp(const std::string& playerNameWhoCapturePower) {
             break;
         case Type::Tank:
             if (live) {
-                if (GameManager::coop.AddLiveByPowerUp)
-                    GameManager::coop.AddLiveByPowerUp(playerNameWhoCapturePower);
+                if (GameManager::coop().AddLiveByPowerUp)
+                    GameManager::coop().AddLiveByPowerUp(playerNameWhoCapturePower);
             } else if (MasterTracker::PlayerLives <= kMaxLivesForLife) {
                 match->EnableToastPopup(true, toast);
                 ++MasterTracker::PlayerLives;

@@ -249,7 +249,7 @@ void BuildRevivePopup(engine::Transform& hud, GameManager& match) {
     popup.m_CancelButton = &cancel;
     bg.gameObject().SetActive(false);
     match.reviewedPopupScript = &popup;
-    Eagle::SetReviewHeader = [](const std::string& header) {
+    Eagle::SetReviewHeader() = [](const std::string& header) {
         if (GameManager* m = GameManager::instance.get())
             if (m->reviewedPopupScript && m->reviewedPopupScript->HeaderText)
                 m->reviewedPopupScript->HeaderText->text = header;

@@ -232,7 +232,7 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     generator.onShovelPowerChanged = [](bool on) {
         if (GameManager* match = GameManager::instance.get()) match->isShovelPowerActive = on;
     };
-    AIController::ActivatePowerUp = [](engine::Vector2Int cell) {
+    AIController::ActivatePowerUp() = [](engine::Vector2Int cell) {
         if (GameManager* match = GameManager::instance.get()) match->ActivatePowerUp(cell);
     };
 

@@ -80,7 +80,8 @@ int EnemyScore::Book(Health& health) {
                                    KindOf(*type).coins * MasterTracker::CoinMultiplier);
         points = PointsOf(*type);
     }
-    if (PlayerProfile::isLiveMode && RPC_UpdateEnemyCount) RPC_UpdateEnemyCount(health);
+    const auto& sendKill = RPC_UpdateEnemyCount();
+    if (PlayerProfile::isLiveMode && sendKill) sendKill(health);
 
     ++match->LevelKillStreak;
     match->HighestKillStreak = std::max(match->HighestKillStreak, match->LevelKillStreak);

@@ -12,7 +12,7 @@ struct EnemyScore {
     static constexpr float kOneStar = 0.2f, kTwoStars = 0.3f, kThreeStars = 0.4f;
 
     // Co-op: the kill credit sent to every player ("RPC_UpdateEnemyCount"); the co-op layer fills it.
-    static inline std::function<void(Health&)> RPC_UpdateEnemyCount;
+    [[nodiscard]] static std::function<void(Health&)>& RPC_UpdateEnemyCount();
 
     // Books one destroyed enemy. A tank the grenade doomed, one that strayed off the field, or any kill
     // while the match's grenade flag is up books nothing. Returns the floating label's value (0 for none).

@@ -26,7 +26,7 @@ void Install(engine::Scene& scene) {
     mixer.SetBusGain(engine::AudioMixer::Bus::Music, kMusicGain);
     mixer.SetBusGain(engine::AudioMixer::Bus::Effects, kEffectsGain);
     mixer.SetBusGain(engine::AudioMixer::Bus::UI, kUiGain);
-    engine::Button::onAnyPress = [](engine::Button&) { Play(); };
+    engine::Button::onAnyPress() = [](engine::Button&) { Play(); };
     if (player) return;
     auto& object = scene.CreateGameObject("ClickSound");
     auto& source = object.AddComponent<engine::AudioSource>();

@@ -147,7 +147,7 @@ void LevelEnd::ShowEndScreen(bool isLive, bool cleared) {
         }
         engine::Time::timeScale = 1;
         SoundManager::Cue(cleared ? &SoundManager::GameCompletedSound : &SoundManager::GameOverSound);
-        if (ShowCoopScoreCard) ShowCoopScoreCard(*this, cleared);
+        if (const auto& card = ShowCoopScoreCard()) card(*this, cleared);
         return;
     }
     SetActive(EndScreenPlayer1, false);

@@ -39,7 +39,7 @@ public:
 
     static inline engine::Ref<LevelEnd> instance;
     // The co-op victory and defeat card (player panels, their rows); the co-op layer fills it.
-    static inline std::function<void(LevelEnd&, bool cleared)> ShowCoopScoreCard;
+    [[nodiscard]] static std::function<void(LevelEnd&, bool cleared)>& ShowCoopScoreCard();
 
     engine::Ref<engine::Text> LevelCompletedMessageText, ScoreGameCompleted, CoinsText, XPText,
         KillStreakText, PercentageText, LevelClearedLevelNumber, WorldNumberHeader, LastWorld, WorldBanner;

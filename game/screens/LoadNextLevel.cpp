@@ -46,7 +46,7 @@ void LoadNextLevel::Finish() {
     if (type == LevelTypes::Tutorial) {
         const int chapter = PlayerProfile::ChapterNumber();
         if (auto first = GameManager::FirstLevelOfChapter(chapter)) MasterTracker::LevelNumber = *first;
-        if (TutorialPlayGame) TutorialPlayGame();
+        if (const auto& play = TutorialPlayGame()) play();
     } else if (type == LevelTypes::Daily) {
         if (GameManager* match = GameManager::instance.get())
             match->DailyMapWon();

@@ -14,7 +14,7 @@ public:
     static constexpr float kDriveToY = 16;
 
     // The tutorial's own end (its PlayGame); the tutorial fills it.
-    static inline std::function<void()> TutorialPlayGame;
+    [[nodiscard]] static std::function<void()>& TutorialPlayGame();
 
     void OnTriggerEnter2D(engine::Collider2D& other) override;
     void OnEnable() override { leaving_ = false; }

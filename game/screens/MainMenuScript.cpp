@@ -36,9 +36,9 @@ void MainMenuScript::Start() {
     if (lbl_CoinValue) lbl_CoinValue->text = std::to_string(PlayerProfile::PlayerCoins());
     menu::PlayMusic(BackgroundMusic, PlayerProfile::Music());
     if (PlayerProfile::FirstTimeUser()) {
-        if (MenuScript::SendToTutorial) {
+        if (const auto& sendToTutorial = MenuScript::SendToTutorial()) {
             StateManager::level_type = LevelTypes::Tutorial;
-            MenuScript::SendToTutorial();
+            sendToTutorial();
             return;
         }
         engine::Log::Info("[MainMenuScript] no tutorial scene; a first start stays on the menu");

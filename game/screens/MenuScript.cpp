@@ -97,10 +97,10 @@ void MenuScript::Awake() {
     if (PlayerProfile::FirstTimeUser()) {
         brenlo::MessageBroker::Publish("//ingame/first_time");
         firstLaunch_ = true;
-        if (SendToTutorial) {
+        if (const auto& sendToTutorial = SendToTutorial()) {
             StateManager::level_type = LevelTypes::Tutorial;
             PlayerProfile::NonFirsttimeUser(true);
-            SendToTutorial();
+            sendToTutorial();
             return;
         }
         // No tutorial to send the player to: the first start is the menu itself.
@@ -175,9 +175,9 @@ void MenuScript::StartGame() {
 }
 
 void MenuScript::StartTutorialOrCampaign() {
-    if (SendToTutorial) {
+    if (const auto& sendToTutorial = SendToTutorial()) {
         StateManager::level_type = LevelTypes::Tutorial;
-        SendToTutorial();
+        sendToTutorial();
         return;
     }
     PlayerProfile::FirstTimeUser(false);

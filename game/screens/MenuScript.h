@@ -31,7 +31,7 @@ public:
 
     // Where a first-time player goes: the tutorial fills it with its scene load. Until it exists the first
     // start is counted as past the tutorial and stays on the menu.
-    static inline std::function<void()> SendToTutorial;
+    [[nodiscard]] static std::function<void()>& SendToTutorial();
 
     engine::Ref<engine::GameObject> m_Avatar;
     engine::Ref<engine::Text> txt_PlayerName, txt_PlayerLevel;

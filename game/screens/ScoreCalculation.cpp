@@ -62,7 +62,8 @@ int ScoreCalculation::PointsOf(const std::string& row) {
 bool ScoreCalculation::Calculate(bool isLive, int PlayerID) {
     const std::string& row = gameObject().name();
     if (RowIndex(row) < 0) return false;
-    const int count = isLive ? (CoopKillCount ? CoopKillCount(row, PlayerID) : 0) : DestroyedCount(row);
+    const auto& coopCount = CoopKillCount();
+    const int count = isLive ? (coopCount ? coopCount(row, PlayerID) : 0) : DestroyedCount(row);
     Score = count * PointsOf(row);
     engine::Ref<engine::Text> destroyed = DestroyedText, score = ScoreText;
     const std::int32_t points = Score;

@@ -27,7 +27,7 @@ public:
     engine::Vector3 InitialScorePos{};
 
     // A co-op player's count of a kind by the end screen's player index; the co-op layer fills it.
-    static inline std::function<int(const std::string& row, int PlayerID)> CoopKillCount;
+    [[nodiscard]] static std::function<int(const std::string& row, int PlayerID)>& CoopKillCount();
 
     void OnEnable() override { ResetScoreCard(); }
     void ResetScoreCard();

@@ -9,7 +9,7 @@
 namespace vexmoor {
 
 void WindowSettings::Install(engine::Engine& engine) {
-    engine::Application::onFullscreenChanged = [](bool on) { PlayerProfile::Fullscreen(on); };
+    engine::Application::onFullscreenChanged() = [](bool on) { PlayerProfile::Fullscreen(on); };
     engine::Platform& platform = engine.platform();
     platform.renderer().SetMinimumAspect(kMinimumAspect);
     if (platform.isHeadless() || engine::Application::isMobilePlatform()) return;

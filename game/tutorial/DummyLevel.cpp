@@ -57,43 +57,43 @@ void DummyLevel::OnDestroy() {
     GameManager::OnDestroy();
     if (reference != this) return;
     reference = nullptr;
-    PlayeMovement::TutorialStep = {};
-    PlayeMovement::TutorialStep2 = {};
-    WeaponController::TutorialStep = {};
-    WeaponController::TutorialFired = {};
-    Movement::TutorialKills = {};
-    Health::TutorialEnemyKilled = {};
-    EnemyAI::tutorial = {};
-    LoadNextLevel::TutorialPlayGame = {};
+    PlayeMovement::TutorialStep() = {};
+    PlayeMovement::TutorialStep2() = {};
+    WeaponController::TutorialStep() = {};
+    WeaponController::TutorialFired() = {};
+    Movement::TutorialKills() = {};
+    Health::TutorialEnemyKilled() = {};
+    EnemyAI::tutorial() = {};
+    LoadNextLevel::TutorialPlayGame() = {};
 }
 
 // The other layers ask the tutorial through these; each reaches this controller while it lives.
 void DummyLevel::FillHooks() {
     const auto step = [] { return reference ? reference->Step : 0; };
-    PlayeMovement::TutorialStep = step;
-    WeaponController::TutorialStep = step;
-    PlayeMovement::TutorialStep2 = [] {
+    PlayeMovement::TutorialStep() = step;
+    WeaponController::TutorialStep() = step;
+    PlayeMovement::TutorialStep2() = [] {
         // The tutorial tank's first-move notice, then the step machine moves on.
         brenlo::MessageBroker::Publish(std::string(kStepTopic) + "1");
         if (DummyLevel* d = reference.get()) d->Step2();
     };
-    WeaponController::TutorialFired = [] {
+    WeaponController::TutorialFired() = [] {
         if (DummyLevel* d = reference.get()) d->fire();
     };
-    Movement::TutorialKills = [] { return reference ? reference->killed : 0; };
+    Movement::TutorialKills() = [] { return reference ? reference->killed : 0; };
     // An enemy's one tutorial shot: allowed while the tutorial says so; once fired, the controls show.
-    EnemyAI::tutorial.can_enemy_fire = [] { return reference && reference->can_enemy_fire; };
-    EnemyAI::tutorial.EnemyFired = [] {
+    EnemyAI::tutorial().can_enemy_fire = [] { return reference && reference->can_enemy_fire; };
+    EnemyAI::tutorial().EnemyFired = [] {
         DummyLevel* d = reference.get();
         if (!d) return;
         d->can_enemy_fire = false;
         SetActive(d->JoyStick, true);
         SetActive(d->FireButton, true);
     };
-    LoadNextLevel::TutorialPlayGame = [] {
+    LoadNextLevel::TutorialPlayGame() = [] {
         if (DummyLevel* d = reference.get()) d->PlayGame();
     };
-    Health::TutorialEnemyKilled = [] {
+    Health::TutorialEnemyKilled() = [] {
         DummyLevel* d = reference.get();
         if (!d) return;
         d->EnemyKilled();

@@ -321,7 +321,7 @@ TEST(CoopBattle, OnThePartnerEnemiesFollowTheMastersCalls) {
     engine::GameObject& copy = NetworkView::Find(enemy)->gameObject();
     auto* ai = copy.GetComponent<EnemyAI>();
     ASSERT_NE(ai, nullptr);
-    EXPECT_FALSE(EnemyAI::coop.IsMine(*ai)) << "the copy's own AI takes no decisions";
+    EXPECT_FALSE(EnemyAI::coop().IsMine(*ai)) << "the copy's own AI takes no decisions";
     c.partner().client.RemoteCall(enemy, "RPC_MoveToDirection", net::CallTarget::Others,
                                   {enemy + 1, std::int32_t{3}, net::Vec3{-1, 11, 0}, ToQuat(180)});
     c.partner().client.RemoteCall(enemy, "RPC_MoveToDirection", net::CallTarget::Others,

@@ -181,8 +181,8 @@ TEST_F(EnemyBehaviour, InCoopOnlyAChangeOfDirectionIsSentAndOnlyForTheOwnersTank
     SmartAI& ai = Enemy("GruntTank", {0, 4, 0});
     std::vector<D> sent;
     bool mine = true;
-    EnemyAI::coop.IsMine = [&](const EnemyAI&) { return mine; };
-    EnemyAI::coop.RPC_MoveToDirection = [&](EnemyAI&, D d) { sent.push_back(d); };
+    EnemyAI::coop().IsMine = [&](const EnemyAI&) { return mine; };
+    EnemyAI::coop().RPC_MoveToDirection = [&](EnemyAI&, D d) { sent.push_back(d); };
     PlayerProfile::isLiveMode = true;
     ai.MoveToDirection(D::Left);
     ai.MoveToDirection(D::Left);

@@ -113,10 +113,10 @@ TEST_F(Hunter, ARespawnPointsOnlyActiveHuntersAtTheFirstPlayer) {
     engine::GameObject* eagle = f.match().EagleObjRef.get();
     ai->CurrentTargetObject = eagle;
     ai->SmartTankEnabled = false;
-    GameManager::director.RetargetHunter(ai->gameObject());
+    GameManager::director().RetargetHunter(ai->gameObject());
     EXPECT_EQ(ai->CurrentTargetObject.get(), eagle);
     ai->SmartTankEnabled = true;
-    GameManager::director.RetargetHunter(ai->gameObject());
+    GameManager::director().RetargetHunter(ai->gameObject());
     EXPECT_EQ(ai->CurrentTargetObject.get(), f.match().PlayerRef[0].get());
     EXPECT_TRUE(ai->CurrentTargetObject);
 }

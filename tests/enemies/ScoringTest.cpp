@@ -164,7 +164,7 @@ TEST_F(Scoring, GrenadeVictimsAndKillsInsideTheGrenadeWindowBookNothing) {
 
 TEST_F(Scoring, TheBrawlerShowsItsDamageAndTheCarrierBlinksAndDropsThePowerUpAtItsCell) {
     std::vector<engine::Vector2Int> drops;
-    AIController::ActivatePowerUp = [&](engine::Vector2Int cell) { drops.push_back(cell); };
+    AIController::ActivatePowerUp() = [&](engine::Vector2Int cell) { drops.push_back(cell); };
     auto bodyPicture = [](engine::GameObject& tank) {
         return tank.transform()
             .GetChild(Health::kBodyChild)

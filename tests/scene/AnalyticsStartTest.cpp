@@ -9,8 +9,6 @@
 #include "game/brenlo/analytics/Events.h"
 #include "game/data/DataFolders.h"
 #include "game/match/GameInitializer.h"
-#include "game/match/GameManagerInitializer.h"
-#include "game/screens/MenuScript.h"
 #include "support/AnalyticsFixture.h"
 #include "support/TestEngine.h"
 
@@ -36,9 +34,8 @@ TEST(AnalyticsStart, TheServiceObjectStartsBothShippedProvidersOnceAsTheGameBoot
     brenlo::MessageBroker::Publish(EventSubscribeMessages::home_play_tap);
     EXPECT_EQ(fixture.ReceivedNames("Flurry"), std::vector<std::string>{"home_play_tap"});
     EXPECT_EQ(fixture.ReceivedNames("Amplitude"), std::vector<std::string>{"home_play_tap"});
-    // What the registry added for the whole process goes again, so other tests start clean.
-    GameManagerInitializer::InitAnalytics = nullptr;
-    MenuScript::SendToTutorial = {};
+    // What the registry added for the whole process goes again, so other tests start clean (its hooks
+    // go with the engine).
     engine::ScriptRunner::RemoveCommand("profile");
     engine::ScriptRunner::RemoveCommand("state");
     engine::Snapshot::ResetHooks();

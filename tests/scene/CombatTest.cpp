@@ -234,7 +234,7 @@ TEST_F(NoRing, AShellOnTheEagleLosesTheStageOnceAndIsFreed) {
     NoReviveOffersLeft(b.match());
     b.device.vibrator.pulses.clear();
     int ends = 0;
-    GameManager::onLevelCompleted = [&](bool cleared) {
+    GameManager::onLevelCompleted() = [&](bool cleared) {
         EXPECT_FALSE(cleared);
         ++ends;
     };
@@ -262,9 +262,9 @@ struct StageStartCase {
 // has a whole Eagle that the next shell brings down again.
 TEST_F(NoRing, EveryStageStartStandsTheBaseUpWholeAndHittable) {
     GameManager& m = b.match();
-    GameManager::NextLevelNumberToPlay = [] { return MasterTracker::LevelNumber; };
+    GameManager::NextLevelNumberToPlay() = [] { return MasterTracker::LevelNumber; };
     int ends = 0;
-    GameManager::onLevelCompleted = [&](bool) { ++ends; };
+    GameManager::onLevelCompleted() = [&](bool) { ++ends; };
     auto shellOnTheBase = [&] {
         PlayeMovement& player = b.UntilPlayer();
         player.DisableShield();

@@ -14,11 +14,9 @@
 #include "engine/script/Snapshot.h"
 #include "game/GameRegistry.h"
 #include "game/brenlo/analytics/AnalyticsManager.h"
-#include "game/match/GameManagerInitializer.h"
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/LocalStorage.h"
-#include "game/screens/MenuScript.h"
 
 namespace {
 
@@ -43,8 +41,6 @@ protected:
         engine::Log::SetSink({});
         for (const char* command : {"profile", "state", "rooms"})
             engine::ScriptRunner::RemoveCommand(command);
-        vexmoor::MenuScript::SendToTutorial = {};  // the registry's for the whole process
-        vexmoor::GameManagerInitializer::InitAnalytics = nullptr;
         vexmoor::brenlo::analytics::AnalyticsManager::Shutdown();  // booting the game started the router
         engine::Snapshot::ResetHooks();
         vexmoor::LocalStorage::ResetInstance();

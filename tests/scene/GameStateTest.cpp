@@ -48,8 +48,8 @@ protected:
                                                      "FlurryApiKey": "f", "AmplitudeApiKey": "a"})");
         PushNotifications::Use(std::make_unique<FakePush>(&pushCalls_));
         engine_ = std::make_unique<TestEngine>([this](engine::Scene& s) {
-            // Filled as the game's registration does, after the engine's start emptied every hook.
-            GameManagerInitializer::InitAnalytics = [this] { pushCalls_.push_back("analytics"); };
+            // Filled as the game's registration does, into the new engine's empty hooks.
+            GameManagerInitializer::InitAnalytics() = [this] { pushCalls_.push_back("analytics"); };
             BuildStartUp(s);
         });
         engine_->engine().prefabs().Register(
@@ -122,8 +122,8 @@ TEST_F(GameStateTest, TheServiceObjectIsMadeOnceAndStartsItsServicesFromTheSetti
 TEST_F(GameStateTest, TheServiceObjectLeavesACoopRoomWhenItGoes) {
     engine_->Frames(2);
     bool left = false;
-    GameManagerInitializer::IsInRoom = [] { return true; };
-    GameManagerInitializer::LeaveRoomAndDisconnect = [&] { left = true; };
+    GameManagerInitializer::IsInRoom() = [] { return true; };
+    GameManagerInitializer::LeaveRoomAndDisconnect() = [&] { left = true; };
     LogCapture log;
     engine::Destroy(engine::Find("GameManager"));
     engine_->Frame();

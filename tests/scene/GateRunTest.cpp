@@ -48,7 +48,7 @@ void ThreeStages(test::BattleFixture& b) {
 TEST(GateRun, AClearedStageDrivenIntoTheGateStartsTheNextLevelAndKeepsItsStarsOnDisk) {
     test::BattleFixture b;
     ThreeStages(b);
-    GameManager::NextLevelNumberToPlay = [] { return MasterTracker::LevelNumber; };
+    GameManager::NextLevelNumberToPlay() = [] { return MasterTracker::LevelNumber; };
     GameManager& m = b.match();
     PlayeMovement& tank = b.UntilPlayer();
     ASSERT_TRUE(test::ClearStage(b));
@@ -79,7 +79,7 @@ TEST(GateRun, ATankFacingAsideTurnsUpFirstAndOnlyThePlayersTankCounts) {
     GameManager& m = b.match();
     PlayeMovement& tank = b.UntilPlayer();
     int ends = 0;
-    GameManager::onLevelCompleted = [&](bool cleared) { ends += cleared; };
+    GameManager::onLevelCompleted() = [&](bool cleared) { ends += cleared; };
     ASSERT_TRUE(test::ClearStage(b));
     b.Place(tank, {-1, 10, 0});
     tank.LookAtDirection(TargetDirection::Left);

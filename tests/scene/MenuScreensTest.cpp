@@ -55,7 +55,7 @@ TEST(MenuStart, AFirstStartStaysOnTheMenuUntilThereIsATutorialAndSchedulesNothin
 
 TEST(MenuStart, TheTutorialHookTakesAFirstTimePlayer) {
     int sent = 0;
-    MenuFixture m([&] { MenuScript::SendToTutorial = [&] { ++sent; }; });
+    MenuFixture m([&] { MenuScript::SendToTutorial() = [&] { ++sent; }; });
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(StateManager::level_type, LevelTypes::Tutorial);
     EXPECT_TRUE(PlayerProfile::FirstTimeUser()) << "the tutorial clears it when done";

@@ -146,7 +146,7 @@ TEST_F(Grid, OtherTanksBlockAndATankNeverBlocksItself) {
 TEST_F(Grid, TutorialEnemiesWaitAtRowMinusOneUntilTheFirstKill) {
     StateManager::level_type = LevelTypes::Tutorial;
     int kills = 0;
-    Movement::TutorialKills = [&] { return kills; };
+    Movement::TutorialKills() = [&] { return kills; };
     enemy->transform().SetPosition({5, -1, 0});
     EXPECT_FALSE(enemy->IsNextPositionEmpty(false, enemy->gameObject(), TargetDirection::Left));
     enemy->transform().SetPosition({5, 0, 0});

@@ -47,7 +47,7 @@ protected:
         if (how == Loss::Eagle) {
             Eagle::instance->SetDestroyed(true);
             m().LevelCompleted(false);
-            Eagle::SetReviewHeader("Base Destroyed");
+            Eagle::SetReviewHeader()("Base Destroyed");
             return;
         }
         MasterTracker::PlayerLives = 1;
@@ -117,7 +117,7 @@ TEST_F(StageEnd, ACoopLossEndsAtOnceWithoutAnOffer) {
     b.UntilPlayer();
     PlayerProfile::isLiveMode = true;
     bool told = false;
-    GameManager::coop.RPC_LevelCompleted = [&](bool cleared) { told = !cleared; };
+    GameManager::coop().RPC_LevelCompleted = [&](bool cleared) { told = !cleared; };
     Lose(Loss::Eagle);
     PlayerProfile::isLiveMode = false;
     EXPECT_FALSE(popup().IsShowing());
@@ -170,7 +170,7 @@ TEST_F(StageEnd, DecliningOrTheTimeoutShowsTheDefeatScreenOnceAndLateTapsDoNothi
         ASSERT_EQ(MasterTracker::PlayerLives, 3) << "a restart inside the stage start spawns one tank";
         test::Published published;
         int ends = 0;
-        GameManager::onLevelCompleted = [&](bool) { ++ends; };
+        GameManager::onLevelCompleted() = [&](bool) { ++ends; };
         Lose(Loss::Eagle);
         if (c.tapCancel) {
             popup().CancelButtonTap();
@@ -200,7 +200,7 @@ TEST_F(StageEnd, DecliningOrTheTimeoutShowsTheDefeatScreenOnceAndLateTapsDoNothi
         EXPECT_EQ(ends, 1) << "nothing opens a second offer over the defeat screen";
         EXPECT_FALSE(popup().IsShowing());
         EXPECT_EQ(PlayerProfile::PlayerCoins(), 5000);
-        GameManager::onLevelCompleted = {};
+        GameManager::onLevelCompleted() = {};
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(StageEnd, ALossWhileTheOfferIsUpWaitsForTheOffer) {
         b.UntilPlayer();
         PlayerProfile::PlayerCoins(10000);
         int ends = 0;
-        GameManager::onLevelCompleted = [&](bool) { ++ends; };
+        GameManager::onLevelCompleted() = [&](bool) { ++ends; };
         Lose(c.first);
         ASSERT_TRUE(popup().IsShowing());
         Lose(c.meanwhile);
@@ -262,7 +262,7 @@ TEST_F(StageEnd, ALossWhileTheOfferIsUpWaitsForTheOffer) {
             EXPECT_TRUE(EndScreenShown());
         }
         EXPECT_EQ(ends, c.revive ? 0 : 1);
-        GameManager::onLevelCompleted = {};
+        GameManager::onLevelCompleted() = {};
     }
 }
 
@@ -348,8 +348,8 @@ TEST_F(StageEnd, TheStageEndStoresBetterStarsAndTheStageReachedEvenWhenLost) {
     };
     WriteLevels({"1", "2", "3", "4"});
     int level = 1;
-    GameManager::NextLevelNumberToPlay = [] { return 1; };
-    GameManager::ChapterFirstLevel = [&](int) { return std::optional<int>(level); };
+    GameManager::NextLevelNumberToPlay() = [] { return 1; };
+    GameManager::ChapterFirstLevel() = [&](int) { return std::optional<int>(level); };
     for (const StarCase& c : cases) {
         SCOPED_TRACE(c.name);
         b.UntilPlayer();
@@ -377,12 +377,12 @@ TEST_F(StageEnd, ARestartGoesBackToTheChaptersFirstLevelWithAFreshAttempt) {
     StateManager::level_id = "5";
     MasterTracker::LevelNumber = 5;
     m().RestartButton();
-    GameManager::ChapterFirstLevel = [](int) { return std::optional<int>(5); };
+    GameManager::ChapterFirstLevel() = [](int) { return std::optional<int>(5); };
     m().Restart();
     b.UntilPlayer();
     ASSERT_EQ(m().CurrentLevel, 5);
 
-    GameManager::ChapterFirstLevel = [](int) { return std::optional<int>(4); };
+    GameManager::ChapterFirstLevel() = [](int) { return std::optional<int>(4); };
     m().BricksAroundDuration = m().FreezeDuration = m().ShieldDuration = 11;
     MasterTracker::PlayerScore = 900;
     PlayerProfile::PlayerCoins(0);
@@ -469,7 +469,7 @@ TEST_F(StageEnd, TheChapterBarShowsEachCompletedChapterOnceInTurn) {
     EXPECT_EQ(end().LastWorld->text, "3");
     EXPECT_EQ(MasterTracker::FirstChapterNumber, 3);
 
-    GameManager::ChapterFirstLevel = [](int) { return std::optional<int>(1); };
+    GameManager::ChapterFirstLevel() = [](int) { return std::optional<int>(1); };
     m().RestartButton();
     b.UntilPlayer();
     shown.clear();
@@ -487,7 +487,7 @@ struct NextCase {
 
 TEST_F(StageEnd, AClearedStageStartsTheNextLevelAtOnceAndReportsTheOneJustPlayed) {
     WriteLevels({"0", "1", "2"});
-    GameManager::NextLevelNumberToPlay = [] { return MasterTracker::LevelNumber; };
+    GameManager::NextLevelNumberToPlay() = [] { return MasterTracker::LevelNumber; };
     for (const NextCase& c : {NextCase{1, 2}, NextCase{2, 1}}) {
         SCOPED_TRACE(c.level);
         b.UntilPlayer();
@@ -521,7 +521,7 @@ struct ScoreCase {
 // The stage score a stage starts with is one number: the snapshot's and the pause menu's.
 TEST_F(StageEnd, AStageStartsWithOneStageScoreEverywhere) {
     WriteLevels({"0", "1", "2"});
-    GameManager::NextLevelNumberToPlay = [] { return MasterTracker::LevelNumber; };
+    GameManager::NextLevelNumberToPlay() = [] { return MasterTracker::LevelNumber; };
     // Two Grunts and a Runner down, 400 points carried in: 400 + 2 x 100 + 200.
     for (const ScoreCase& c : {ScoreCase{"next", false, 800}, ScoreCase{"restart", true, 0}}) {
         SCOPED_TRACE(c.name);

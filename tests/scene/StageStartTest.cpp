@@ -124,8 +124,10 @@ TEST(StageStart, TheReserveIsSentToThePartnerOnlyInALiveMatchInARoom) {
     BattleFixture b;
     std::vector<std::array<int, 4>> sent;
     bool inRoom = false;
-    GameManager::coop.IsInRoom = [&] { return inRoom; };
-    GameManager::coop.SendUpdateTankCount = [&](int s, int f, int g, int a) { sent.push_back({s, f, g, a}); };
+    GameManager::coop().IsInRoom = [&] { return inRoom; };
+    GameManager::coop().SendUpdateTankCount = [&](int s, int f, int g, int a) {
+        sent.push_back({s, f, g, a});
+    };
     b.match().UpdateTankReserve();
     PlayerProfile::isLiveMode = true;
     b.match().UpdateTankReserve();

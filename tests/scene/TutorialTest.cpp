@@ -59,7 +59,7 @@ protected:
         scenes.Register("Menu", BuildMenuScene);
         RegisterTankPrefabs(engine_->engine().prefabs());
         RegisterServicePrefabs(engine_->engine().prefabs());
-        MenuScript::SendToTutorial = LoadTutorial;  // as the game registers it
+        MenuScript::SendToTutorial() = LoadTutorial;  // as the game registers it
     }
     ~TutorialRun() override { engine_.reset(); }
 

@@ -12,6 +12,7 @@
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
 #include "support/DataFixture.h"
+#include "support/TestEngine.h"
 
 namespace vexmoor {
 namespace {
@@ -229,12 +230,14 @@ TEST_F(ChapterManagerTest, ASavePastTheLastChapterPlaysTheLastChapter) {
     PlayerProfile::ChapterNumber(9);
     EXPECT_EQ(ChapterManager::GetChapterByNumber(9), nullptr);
     EXPECT_EQ(ChapterManager::GetFristLevelNumberToPlay(), 4);
+    test::TestEngine game;  // the match hooks belong to a running engine
     ChapterManager::InstallMatchHooks();
-    EXPECT_EQ(GameManager::ChapterFirstLevel(9), std::nullopt) << "the gate label takes its plain branch";
-    EXPECT_EQ(GameManager::ChapterFirstLevel(2), 4);
+    EXPECT_EQ(GameManager::ChapterFirstLevel()(9), std::nullopt) << "the gate label takes its plain branch";
+    EXPECT_EQ(GameManager::ChapterFirstLevel()(2), 4);
 }
 
 TEST_F(ChapterManagerTest, WithoutChaptersTheMatchKeepsItsLevelNumber) {
+    test::TestEngine game;  // the match hooks belong to a running engine
     for (const std::string& file : {std::string("{\"Chapters\": []}"), std::string("{}")}) {
         SCOPED_TRACE(file);
         DataFixture::RestartProcess();
@@ -243,16 +246,11 @@ TEST_F(ChapterManagerTest, WithoutChaptersTheMatchKeepsItsLevelNumber) {
         ChapterManager::InstallMatchHooks();
         MasterTracker::LevelNumber = 12;
         EXPECT_EQ(ChapterManager::GetFristLevelNumberToPlay(), std::nullopt);
-        EXPECT_EQ(GameManager::NextLevelNumberToPlay(), 12);
-        EXPECT_EQ(GameManager::FirstLevelNumberToPlay(), 12);
-        EXPECT_FALSE(GameManager::UpdateChapterInfo(true));
+        EXPECT_EQ(GameManager::NextLevelNumberToPlay()(), 12);
+        EXPECT_EQ(GameManager::FirstLevelNumberToPlay()(), 12);
+        EXPECT_FALSE(GameManager::UpdateChapterInfo()(true));
         EXPECT_TRUE(log.HasError({"Chapters.json", "the campaign has no chapters"})) << log.AllErrors();
     }
-    GameManager::NextLevelNumberToPlay = {};
-    GameManager::FirstLevelNumberToPlay = {};
-    GameManager::ChapterFirstLevel = {};
-    GameManager::UpdateChapterInfo = {};
-    MasterTracker::ResetToInitial();
 }
 
 }  // namespace
