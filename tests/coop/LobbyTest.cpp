@@ -23,6 +23,7 @@
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/LobbyScene.h"
+#include "scene/MenuFixture.h"
 #include "support/CoopFixture.h"
 #include "support/DataFixture.h"
 #include "support/LossyProxy.h"
@@ -325,7 +326,7 @@ TEST(Lobby, BackLeavesQuietlyForTheMenu) {
     enum class How { Tap, BackKey, BackKeyOverThePopup };
     for (const How how : {How::Tap, How::BackKey, How::BackKeyOverThePopup}) {
         SCOPED_TRACE(static_cast<int>(how));
-        vexmoor::test::LogCapture log;  // the back key names the button it presses
+        vexmoor::test::LineCapture log;  // the back key names the button it presses
         Lobby lobby(3);
         lobby.f.t().engine().scenes().Register("Menu", [](engine::Scene&) {});
         ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().state() == net::ClientState::InLobby; }));
@@ -341,7 +342,7 @@ TEST(Lobby, BackLeavesQuietlyForTheMenu) {
             key.key = engine::KeyCode::Escape;
             lobby.f.t().engine().Inject(key);
             lobby.f.t().Frame();
-            EXPECT_EQ(log.errors(),
+            EXPECT_EQ(vexmoor::test::BackKeyPresses(log),
                       std::vector<std::string>{how == How::BackKey ? "BackButton" : "m_OkayButton"});
         }
         lobby.f.t().Frame();
