@@ -1,31 +1,16 @@
 #include "support/TestEngine.h"
 
-#include <atomic>
 #include <string>
-
-#include <unistd.h>
 
 #include "game/ProcessState.h"
 
 namespace vexmoor::test {
 
-namespace {
-std::filesystem::path FreshDataDir() {
-    static std::atomic<int> counter{0};
-    auto dir = std::filesystem::temp_directory_path() /
-               ("vexmoor-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-}  // namespace
-
 TestEngine::TestEngine(std::function<void(engine::Scene&)> build, std::uint64_t seed, bool developer,
-                       std::unique_ptr<engine::Platform> platform)
-    : dataDir_(FreshDataDir()) {
+                       std::unique_ptr<engine::Platform> platform) {
     ResetProcessState();  // as a new process finds it, whatever the test before left
     engine::EngineSettings settings;
-    settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", dataDir_.string()};
+    settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", dataDir().string()};
     settings.seed = seed;
     settings.developer = developer;
     settings.renderEveryFrame = false;
@@ -39,8 +24,6 @@ TestEngine::TestEngine(std::function<void(engine::Scene&)> build, std::uint64_t 
 TestEngine::~TestEngine() {
     engine_.reset();
     ResetProcessState();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
 }
 
 }  // namespace vexmoor::test
