@@ -76,4 +76,25 @@ public:
     virtual void Present() {}
 };
 
+// A renderer over a target of FullSize() pixels that draws in its LetterboxBand.
+class LetterboxedRenderer : public Renderer {
+public:
+    Vector2Int outputSize() const override {
+        const RectInt view = View();
+        return {view.width, view.height};
+    }
+    Vector2 viewOrigin() const override {
+        const RectInt view = View();
+        return {static_cast<float>(view.x), static_cast<float>(view.y)};
+    }
+    void SetMinimumAspect(float widthOverHeight) override { minAspect_ = widthOverHeight; }
+
+protected:
+    virtual Vector2Int FullSize() const = 0;  // the whole target, bars included
+    RectInt View() const { return LetterboxBand(FullSize(), minAspect_); }
+
+private:
+    float minAspect_ = 0;  // width / height; 0 draws on the whole target
+};
+
 }  // namespace engine

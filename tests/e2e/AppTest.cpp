@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "game/progress/LocalStorage.h"
 #include "game/progress/ROT47.h"
 #include "support/ChildProcess.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -31,18 +31,6 @@ struct Outcome {
 // A scratch folder per test, holding the data folder, the script and the captured standard error.
 class App : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        dir_ = fs::temp_directory_path() /
-               ("vexmoor-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     fs::path dataDir() const { return dir_ / "data"; }
 
     std::string WriteScript(const std::string& text) {
@@ -88,7 +76,7 @@ protected:
         return outcome;
     }
 
-    fs::path dir_;
+    vexmoor::test::ScratchDir dir_{"vexmoor-e2e"};
 };
 
 constexpr const char* kPlay = R"([

@@ -17,6 +17,7 @@
 #include "support/ChildProcess.h"
 #include "support/CoopFixture.h"
 #include "support/RedisFixture.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -147,22 +148,12 @@ private:
 
 class CoopTwoProcesses : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        dir_ = fs::temp_directory_path() /
-               ("vexmoor-coop-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    vexmoor::test::ScratchDir dir_{"vexmoor-coop"};
     roomstest::ServerProcess server{vexmoor::test::kCoopServerSettings};
 };
 
 TEST_F(CoopTwoProcesses, TwoGamesMeetPlayAStageAndAgreeOnTheOutcome) {
-    CoopPair pair(dir_, server.address());
+    CoopPair pair(dir_.path(), server.address());
     ASSERT_NO_FATAL_FAILURE(pair.Start());
     EXPECT_EQ(pair.masterStart["match"]["current_level"], pair.partnerStart["match"]["current_level"]);
     ASSERT_NO_FATAL_FAILURE(pair.Finish());
@@ -248,10 +239,6 @@ protected:
         if (!roomstest::RedisProcess::Find()) {
             GTEST_SKIP() << "redis-server is not installed (Debian's redis-server; ./test.sh installs it)";
         }
-        static std::atomic<int> counter{0};
-        dir_ = fs::temp_directory_path() /
-               ("vexmoor-coop-cluster-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir_);
         redis_ = std::make_unique<roomstest::RedisProcess>();
         for (const char* id : {"a", "b"}) {
             nodes_.push_back(std::make_unique<roomstest::ServerProcess>(
@@ -276,8 +263,6 @@ protected:
     void TearDown() override {
         stop_ = true;
         if (service_.joinable()) service_.join();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     std::vector<std::string> RoomsOn(const std::string& id) {
         // A room key is application, game version and name, one line each here.
@@ -289,7 +274,7 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    vexmoor::test::ScratchDir dir_{"vexmoor-coop-cluster"};
     std::unique_ptr<roomstest::RedisProcess> redis_;
     std::vector<std::unique_ptr<roomstest::ServerProcess>> nodes_;
     std::unique_ptr<roomstest::Player> occupant_;
@@ -298,7 +283,7 @@ protected:
 };
 
 TEST_F(CoopThroughACluster, TwoGamesOnNodeAPlayTheirStageInARoomOnNodeB) {
-    CoopPair pair(dir_, nodes_[0]->address());
+    CoopPair pair(dir_.path(), nodes_[0]->address());
     ASSERT_NO_FATAL_FAILURE(pair.Start());
     // The match's room is on b; a holds only the room that was there before.
     EXPECT_EQ(RoomsOn("b").size(), 1u);

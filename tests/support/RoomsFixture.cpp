@@ -1,30 +1,19 @@
 #include "support/RoomsFixture.h"
 
 #include <algorithm>
-#include <atomic>
 #include <csignal>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
-
-#include <unistd.h>
 
 #include "net/Enet.h"
 
 namespace roomstest {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-ServerProcess::ServerProcess(const std::string& settingsJson, const std::vector<std::string>& extraArgs) {
-    static std::atomic<int> counter{0};
-    const std::string stem =
-        (fs::temp_directory_path() /
-         ("vexmoor-rooms-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
-            .string();
-    settingsPath_ = stem + ".json";
-    logPath_ = stem + ".log";
+ServerProcess::ServerProcess(const std::string& settingsJson, const std::vector<std::string>& extraArgs)
+    : settingsPath_((dir_ / "settings.json").string()), logPath_((dir_ / "server.log").string()) {
     std::ofstream(settingsPath_) << settingsJson;
 
     std::vector<std::string> args = {VEXMOOR_ROOMS_PATH, "--listen", "127.0.0.1:0", "--settings",
@@ -41,12 +30,7 @@ ServerProcess::ServerProcess(const std::string& settingsJson, const std::vector<
 
 void ServerProcess::Kill() { process_->Stop(SIGKILL); }
 
-ServerProcess::~ServerProcess() {
-    process_->Stop(SIGTERM);
-    std::error_code ec;
-    fs::remove(settingsPath_, ec);
-    fs::remove(logPath_, ec);
-}
+ServerProcess::~ServerProcess() { process_->Stop(SIGTERM); }
 
 std::string ServerProcess::log() const {
     std::ifstream in(logPath_);

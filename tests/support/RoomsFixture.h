@@ -15,6 +15,7 @@
 
 #include "net/RoomClient.h"
 #include "support/ChildProcess.h"
+#include "support/ScratchDir.h"
 
 namespace roomstest {
 
@@ -43,10 +44,11 @@ public:
     std::string log() const;
 
 private:
-    std::unique_ptr<vexmoor::test::ChildProcess> process_;
-    std::string address_;
+    vexmoor::test::ScratchDir dir_{"vexmoor-rooms-test"};  // its settings and its log
     std::string settingsPath_;
     std::string logPath_;
+    std::unique_ptr<vexmoor::test::ChildProcess> process_;
+    std::string address_;
 };
 
 // Every callback, kept for the test to look at.

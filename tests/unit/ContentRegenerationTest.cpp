@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +6,7 @@
 #include <set>
 
 #include "content/tools/Generator.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -24,9 +24,8 @@ std::vector<char> ReadAll(const fs::path& path) {
 TEST(ContentRegeneration, RebuildsResourcesByteForByte) {
     auto sources = vexmoor::content::LoadSources(kSource / "content");
     auto files = vexmoor::content::GenerateResources(sources);
-    auto out = fs::temp_directory_path() / ("vexmoor-content-regeneration-" + std::to_string(::getpid()));
-    fs::remove_all(out);
-    vexmoor::content::WriteFiles(files, out);
+    const vexmoor::test::ScratchDir out("vexmoor-content-regeneration");
+    vexmoor::content::WriteFiles(files, out.path());
 
     std::set<std::string> generated;
     for (const auto& f : files) {
@@ -42,7 +41,6 @@ TEST(ContentRegeneration, RebuildsResourcesByteForByte) {
                 auto rel = entry.path().lexically_relative(kSource / "resources").generic_string();
                 EXPECT_TRUE(generated.contains(rel)) << rel << " is shipped but no longer generated";
             }
-    fs::remove_all(out);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +6,7 @@
 
 #include "content/tools/Field.h"
 #include "content/tools/Validator.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using vexmoor::content::Cell;
@@ -207,16 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ContentValidator, ReportsUnreadableFilesByName) {
-    auto dir = fs::temp_directory_path() / ("vexmoor-content-unreadable-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const vexmoor::test::ScratchDir dir("vexmoor-content-unreadable");
     std::ofstream(dir / "Chapters.json") << "{\"Chapters\": [";
     std::vector<Problem> problems;
-    vexmoor::content::ReadShipped(dir, problems);
+    vexmoor::content::ReadShipped(dir.path(), problems);
     std::string text = AllText(problems);
     EXPECT_NE(text.find("Chapters.json: not valid JSON"), std::string::npos) << text;
     EXPECT_NE(text.find("TankLevels.json: missing"), std::string::npos) << text;
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <string>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/platform/LocalFile.h"
 #include "engine/platform/sdl/SdlFiles.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -22,14 +22,11 @@ using Reader = std::function<std::optional<std::vector<std::uint8_t>>(const std:
 class PlatformFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("vexmoor-files-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "folder");
         std::ofstream(dir_ / "file.txt", std::ios::binary) << "bytes";
         ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    vexmoor::test::ScratchDir dir_{"vexmoor-files"};
 };
 
 TEST_F(PlatformFiles, OnlyARegularFileIsReadWhole) {

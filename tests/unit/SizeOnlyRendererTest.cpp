@@ -1,11 +1,11 @@
 // The renderer of builds without the SDL backend: sizes as the drawing renderers give them, no pixels.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "engine/platform/headless/OffscreenRenderer.h"
 #include "support/DataFixture.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -17,10 +17,7 @@ constexpr const char* kSource = VEXMOOR_SOURCE_DIR;
 
 struct SizeOnlyRenderer : ::testing::Test {
     std::unique_ptr<engine::Renderer> renderer = engine::CreateSizeOnlyRenderer({40, 30});
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("vexmoor-size-only-" + std::to_string(::getpid()));
-    SizeOnlyRenderer() { std::filesystem::create_directories(dir); }
-    ~SizeOnlyRenderer() override { std::filesystem::remove_all(dir); }
+    vexmoor::test::ScratchDir dir{"vexmoor-size-only"};
 };
 
 TEST_F(SizeOnlyRenderer, ReadsAPicturesSizeFromItsHeaderAndRefusesWhatIsNoPng) {

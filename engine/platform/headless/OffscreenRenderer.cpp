@@ -48,20 +48,9 @@ int CodePoints(const std::string& utf8) {
     return n;
 }
 
-class SizeOnlyRenderer final : public Renderer {
+class SizeOnlyRenderer final : public LetterboxedRenderer {
 public:
     explicit SizeOnlyRenderer(Vector2Int size) : size_(size) {}
-
-    // A window narrower than the minimum aspect draws in a centred full-width band, as the SDL renderer.
-    Vector2Int outputSize() const override {
-        const RectInt view = View();
-        return {view.width, view.height};
-    }
-    Vector2 viewOrigin() const override {
-        const RectInt view = View();
-        return {static_cast<float>(view.x), static_cast<float>(view.y)};
-    }
-    void SetMinimumAspect(float widthOverHeight) override { minAspect_ = widthOverHeight; }
 
     std::shared_ptr<Texture> LoadTexture(const std::string& path) override {
         std::array<unsigned char, kPngHeaderBytes> header{};
@@ -130,10 +119,10 @@ public:
 private:
     static constexpr std::uint32_t kMaxSide = 1 << 14;  // larger than any picture the game ships
 
-    RectInt View() const { return LetterboxBand(size_, minAspect_); }
+    // A window narrower than the minimum aspect draws in a centred full-width band, as the SDL renderer.
+    Vector2Int FullSize() const override { return size_; }
 
     Vector2Int size_;
-    float minAspect_ = 0;
     std::map<std::pair<std::string, int>, std::shared_ptr<SizedFont>> fonts_;
 };
 

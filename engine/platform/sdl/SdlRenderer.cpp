@@ -166,7 +166,7 @@ private:
     int pixelSize_;
 };
 
-class SdlRenderer final : public Renderer {
+class SdlRenderer final : public LetterboxedRenderer {
 public:
     explicit SdlRenderer(std::shared_ptr<SdlDevice> device)
         : device_(std::move(device)), software_(device_->surface != nullptr) {}
@@ -176,16 +176,6 @@ public:
         for (auto& [key, entry] : prepared_)
             if (entry.texture) SDL_DestroyTexture(entry.texture);
     }
-
-    Vector2Int outputSize() const override {
-        const RectInt view = View();
-        return {view.width, view.height};
-    }
-    Vector2 viewOrigin() const override {
-        const RectInt view = View();
-        return {static_cast<float>(view.x), static_cast<float>(view.y)};
-    }
-    void SetMinimumAspect(float widthOverHeight) override { minAspect_ = widthOverHeight; }
 
     std::shared_ptr<Texture> LoadTexture(const std::string& path) override {
         SDL_Surface* surface = IMG_Load(path.c_str());
@@ -386,13 +376,11 @@ public:
     }
 
 private:
-    Vector2Int FullSize() const {
+    Vector2Int FullSize() const override {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(device_->renderer, &w, &h);
         return {w, h};
     }
-    // The drawing area: the whole target or, in a portrait window, a band (see LetterboxBand).
-    RectInt View() const { return LetterboxBand(FullSize(), minAspect_); }
 
     // On the software target a scaled, tinted blit goes through SDL's slowest generic path, several times the
     // cost of a plain blended copy. A draw asked for again (the same tile at the same size, a text in the
@@ -497,7 +485,6 @@ private:
         return std::make_shared<SdlTexture>(device_, t, surface->w, surface->h, pixels);
     }
 
-    float minAspect_ = 0;  // width / height; 0 draws on the whole target
     std::shared_ptr<SdlDevice> device_;
     bool software_;
     std::map<std::pair<std::string, int>, std::shared_ptr<SdlFont>> fonts_;
