@@ -200,6 +200,7 @@ void InputField::LateUpdate() {
         const bool blinkOn = std::fmod(sinceMove, 2.0 * kCaretBlinkSeconds) < kCaretBlinkSeconds;
         shown->caretIndex =
             focused_ && blinkOn ? caret_ + static_cast<int>(Characters(composition_).size()) : -1;
+        shown->editing = focused_;
     }
     if (Graphic* hint = placeholder.get()) hint->SetEnabled(text_.empty() && composition_.empty());
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -114,6 +115,7 @@ ScrollRect& CreateScrollView(Transform& parent, std::string name, const Placemen
 InputField& CreateInputField(Transform& parent, std::string name, const Placement& placement,
                              std::string placeholder) {
     Image& box = CreateImage(parent, std::move(name), placement);
+    box.gameObject().AddComponent<RectMask>();  // a long text stays inside the box
     InputField& field = box.gameObject().AddComponent<InputField>();
     field.targetGraphic = &box;
     Text& hint = CreateText(box.transform(), "Placeholder", std::move(placeholder), Inset(kTextInset));

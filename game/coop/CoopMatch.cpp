@@ -15,6 +15,7 @@
 #include "game/combat/Health.h"
 #include "game/combat/PlayeMovement.h"
 #include "game/combat/PlayerInfoScript.h"
+#include "game/combat/PlayerTankLook.h"
 #include "game/coop/AvatarOnLobby.h"
 #include "game/coop/CoopScoreCard.h"
 #include "game/coop/NetGameManager.h"
@@ -397,6 +398,8 @@ void CoopMatch::OnNetworkInstantiate(const net::Instantiate& made) {
             if (auto* r = body->gameObject().GetComponent<engine::SpriteRenderer>()) {
                 r->SetSprite(BattleSprite(kPartnerSprite));
                 r->color = engine::Color::white();
+                if (auto* look = body->gameObject().GetComponent<PlayerTankLook>())
+                    look->pictures = PlayerTankLook::kPartnerPictures;
             }
         auto* movement = tank->GetComponent<PlayeMovement>();
         if (movement) {

@@ -215,11 +215,13 @@ void GameManager::SetGateLabel() {
         isCheckPoint = true;
         SetText(CheckpointNumberText, "CHECKPOINT " + std::to_string(c - 1));
         GateNumber = c * kLevelsPerChapter - 2;
-        GateNumberText->text = "Stage " + std::to_string(GateNumber);
+        GateNumberText->text = "Stage " + std::to_string(CurrentLevel);
     } else {
         isCheckPoint = false;
         ++GateNumber;
-        GateNumberText->text = "Stage " + std::to_string(GateNumber);
+        // The stage itself: the count above runs from the chapter's start, and a session that resumes
+        // inside a chapter or restarts one would put another number on the gate.
+        GateNumberText->text = "Stage " + std::to_string(CurrentLevel);
     }
 }
 

@@ -158,6 +158,11 @@ void GameManager::EndStage(bool cleared) {
     const auto records = TankLevelManager::AllTankLevels();
     const int count = records ? static_cast<int>(records->size()) : 0;
     if (MasterTracker::LevelNumber > count - 1) MasterTracker::LevelNumber = 1;
+    // The save holds the stage the player has reached: the next one, so that a relaunch resumes there and
+    // the level selection unlocks it, not the stage just cleared.
+    if (StateManager::level_type == LevelTypes::Campaign &&
+        PlayerProfile::StageNumber() < MasterTracker::LevelNumber)
+        PlayerProfile::StageNumber(MasterTracker::LevelNumber);
 
     for (const auto& tank : ActiveTanks)
         if (GameObject* t = tank.get()) engine::Destroy(*t);

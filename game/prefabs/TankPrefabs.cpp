@@ -14,6 +14,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/combat/Health.h"
 #include "game/combat/PlayeMovement.h"
+#include "game/combat/PlayerTankLook.h"
 #include "game/combat/Projectile.h"
 #include "game/combat/WeaponController.h"
 #include "game/enemies/EnemyKinds.h"
@@ -73,6 +74,7 @@ GameObject& BuildPlayerTank(engine::Scene& scene, engine::Transform* parent) {
     GameObject& sprite = Child(scene, tank, "TankBody", "tanks/player_0_0", true);
     sprite.GetComponent<engine::SpriteRenderer>()->sortingOrder = 0;
     sprite.AddComponent<engine::Animator>().controller = bodyFlags;
+    sprite.AddComponent<PlayerTankLook>();
 
     GameObject& weapon = scene.CreateGameObject("Weapon", &tank.transform());
     weapon.SetTag(Movement::kPlayerTag);

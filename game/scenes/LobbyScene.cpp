@@ -12,6 +12,7 @@
 #include "game/coop/MyLobbyScript.h"
 #include "game/coop/NetworkView.h"
 #include "game/scenes/UiPalette.h"
+#include "game/screens/BackKey.h"
 #include "game/screens/ClickSound.h"
 
 namespace vexmoor {
@@ -97,7 +98,10 @@ void BuildLobbyScene(engine::Scene& scene) {
                                    call(&MyLobbyScript::RefreshButtonTap));
     lobby.lbl_WaitionOtherPlay =
         &Label(ui, "lbl_WaitionOtherPlay", "", Placement::At({0, -330}, {1000, 80}), 44);
-    Button(ui, "BackButton", "BACK", {-760, -440}, {240, 100}, call(&MyLobbyScript::BackButtonTap));
+    // The back key presses BACK, or OK while the disconnection popup is up.
+    scene.CreateGameObject("AndroidBackKeyManager").AddComponent<AndroidBackKeyManager>();
+    Button(ui, "BackButton", "BACK", {-760, -440}, {240, 100}, call(&MyLobbyScript::BackButtonTap))
+        .AddComponent<BackKeyButtonHandler>();
 
     lobby.lbl_SpeedFactor = &Label(ui, "lbl_SpeedFactor", "", Placement::At({640, -330}, {420, 70}), 36);
     lobby.m_DecSpeedButton =
@@ -109,6 +113,7 @@ void BuildLobbyScene(engine::Scene& scene) {
     Label(popup.transform(), "DisconnectedText", "Disconnected", Placement::At({0, 120}, {1000, 100}), 64);
     lobby.m_OkayButton = Button(popup.transform(), "m_OkayButton", "OK", {-260, -100}, kButtonSize,
                                 call(&MyLobbyScript::ClosedButtonTap));
+    lobby.m_OkayButton->AddComponent<BackKeyButtonHandler>();
     lobby.m_ReConnectButton = Button(popup.transform(), "m_ReConnectButton", "RECONNECT", {260, -100},
                                      kButtonSize, call(&MyLobbyScript::ReConnectButtonTap));
     lobby.m_DisconnectedPopup = popup.gameObject();

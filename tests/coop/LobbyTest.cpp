@@ -3,9 +3,12 @@
 // the disconnection popup.
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputEvent.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/battlefield/TankLevelManager.h"
@@ -19,6 +22,7 @@
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/LobbyScene.h"
 #include "support/CoopFixture.h"
+#include "support/DataFixture.h"
 #include "support/LossyProxy.h"
 
 namespace {
@@ -309,14 +313,34 @@ TEST(Lobby, LeavingTheSceneOrQuittingFreesTheSeatAtOnce) {
     }
 }
 
+// BACK, or the back key (Escape) that presses it; over the disconnection popup the back key presses OK.
 TEST(Lobby, BackLeavesQuietlyForTheMenu) {
-    Lobby lobby(3);
-    lobby.f.t().engine().scenes().Register("Menu", [](engine::Scene&) {});
-    ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().state() == net::ClientState::InLobby; }));
-    ASSERT_TRUE(lobby.Tap("BackButton"));
-    lobby.f.t().Frame();
-    EXPECT_EQ(lobby.Scene(), "Menu");
-    ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().state() == net::ClientState::Disconnected; }));
+    enum class How { Tap, BackKey, BackKeyOverThePopup };
+    for (const How how : {How::Tap, How::BackKey, How::BackKeyOverThePopup}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        vexmoor::test::LogCapture log;  // the back key names the button it presses
+        Lobby lobby(3);
+        lobby.f.t().engine().scenes().Register("Menu", [](engine::Scene&) {});
+        ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().state() == net::ClientState::InLobby; }));
+        if (how == How::Tap) {
+            ASSERT_TRUE(lobby.Tap("BackButton"));
+        } else {
+            if (how == How::BackKeyOverThePopup) {
+                lobby.script().m_DisconnectedPopup->SetActive(true);
+                lobby.f.t().Frame();
+            }
+            engine::InputEvent key{};
+            key.type = engine::InputEvent::Type::KeyDown;
+            key.key = engine::KeyCode::Escape;
+            lobby.f.t().engine().Inject(key);
+            lobby.f.t().Frame();
+            EXPECT_EQ(log.errors(),
+                      std::vector<std::string>{how == How::BackKey ? "BackButton" : "m_OkayButton"});
+        }
+        lobby.f.t().Frame();
+        EXPECT_EQ(lobby.Scene(), "Menu");
+        ASSERT_TRUE(lobby.f.Until([&] { return lobby.f.game().state() == net::ClientState::Disconnected; }));
+    }
 }
 
 TEST(Lobby, SpeedButtonsStepTheFactorByATenth) {

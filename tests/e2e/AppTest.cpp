@@ -522,13 +522,20 @@ TEST_F(App, AScriptedStageIsClearedAndTheGateLeadsIntoTheNextWithTheProgressSave
     EXPECT_EQ(next["match"]["stage_result"], nullptr);
     EXPECT_NE(ObjectNamed(next, "Player"), nullptr) << "the next stage's tank dropped in";
 
-    // A new process reads what the stage end saved.
-    const Outcome again = Script(R"([{"cmd": "frames", "n": 1}, {"cmd": "snapshot"}])");
+    // A new process reads what the stage end saved: the stage reached is the one the gate led to, and the
+    // menu's Play resumes there rather than at the stage already cleared.
+    const Outcome again = ReturningPlayerScript(R"([{"cmd": "frames", "n": 1}, {"cmd": "snapshot"},
+        {"cmd": "tap", "object": "PlayButton"},
+        {"cmd": "until", "expr": "scene == 'TankScene'", "seconds": 1},
+        {"cmd": "until", "expr": "match.is_game_on == true", "seconds": 2},
+        {"cmd": "snapshot"}])");
     ASSERT_EQ(again.exitCode, 0) << again.errors;
-    const json saved = json::parse(again.lines.at(0));
-    EXPECT_EQ(saved["profile"]["level_number"], 1);
+    ASSERT_EQ(again.lines.size(), 2u) << again.errors;
+    const json saved = json::parse(again.lines[0]);
+    EXPECT_EQ(saved["profile"]["level_number"], 2);
     // One Grunt of one: the streak passes every threshold.
     EXPECT_EQ(saved["profile"]["LevelStars_1"], 3);
+    EXPECT_EQ(json::parse(again.lines[1])["match"]["current_level"], 2);
 }
 
 namespace {

@@ -70,7 +70,7 @@ TEST(GateRun, AClearedStageDrivenIntoTheGateStartsTheNextLevelAndKeepsItsStarsOn
 
     test::DataFixture::RestartProcess();  // read the save file afresh
     EXPECT_EQ(PlayerProfile::GetStarForLevelNumber(1), 2);
-    EXPECT_EQ(PlayerProfile::StageNumber(), 1);
+    EXPECT_EQ(PlayerProfile::StageNumber(), 2) << "the stage reached is the one the gate led to";
 }
 
 TEST(GateRun, ATankFacingAsideTurnsUpFirstAndOnlyThePlayersTankCounts) {

@@ -1,8 +1,12 @@
 // The player's tank: keyboard, the floating joystick, the direction buttons, fire, shield and upgrades.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "engine/core/Objects.h"
 #include "engine/core/Transform.h"
+#include "engine/input/KeyCode.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VirtualJoystick.h"
@@ -179,8 +183,14 @@ struct UpgradeCase {
     bool secondShell;
     int speed;
     bool steel;
+    const char* picture;     // of the standing tank
     int tankSpeedBonus = 0;  // the fourth upgrade ("Speed +2") makes the tank itself faster
 };
+
+std::string BodyPicture(const PlayeMovement& tank) {
+    const auto* body = tank.transform().GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>();
+    return body && body->sprite() ? body->sprite()->name : "";
+}
 
 class Upgrade : public Controls, public ::testing::WithParamInterface<UpgradeCase> {};
 
@@ -195,6 +205,8 @@ TEST_P(Upgrade, FollowsTheTable) {
     EXPECT_EQ(gun.canonBall2 != nullptr, c.secondShell);
     EXPECT_EQ(gun.Speed, c.speed == 0 ? baseSpeed : c.speed);
     EXPECT_EQ(gun.canon->DestroySteel, c.steel);
+    b.t().Frame();
+    EXPECT_EQ(BodyPicture(tank), c.picture) << "the upgrade shows on the tank";
     if (!c.secondShell) return;
     // Buying again reuses the second shell instead of leaving one behind.
     engine::GameObject* second = gun.canonBall2.get();
@@ -205,11 +217,28 @@ TEST_P(Upgrade, FollowsTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Upgrade,
-                         ::testing::Values(UpgradeCase{1, true, 25, false}, UpgradeCase{2, true, 25, true},
-                                           UpgradeCase{3, true, 35, true},
+                         ::testing::Values(UpgradeCase{1, true, 25, false, "player_1_0"},
+                                           UpgradeCase{2, true, 25, true, "player_2_0"},
+                                           UpgradeCase{3, true, 35, true, "player_3_0"},
                                            // a tank that starts at level 4 has everything level 3 gives
-                                           UpgradeCase{4, true, 35, true,
+                                           UpgradeCase{4, true, 35, true, "player_3_0",
                                                        PlayeMovement::kUpgradeSpeedBonus}));
+
+TEST_F(Controls, TheTreadsTurnOnlyWhileTheTankMoves) {
+    b.t().Frame();
+    EXPECT_EQ(BodyPicture(tank), "player_0_0");
+    std::set<std::string> seen;
+    b.Key(engine::KeyCode::Up, true);
+    for (int i = 0; i < 30; ++i) {
+        b.t().Frame();
+        seen.insert(BodyPicture(tank));
+    }
+    b.Key(engine::KeyCode::Up, false);
+    EXPECT_EQ(seen, (std::set<std::string>{"player_0_0", "player_0_1"}));
+    b.RunUntil([&] { return !tank.isMoving; });
+    b.t().Frame();
+    EXPECT_EQ(BodyPicture(tank), "player_0_0");
+}
 
 TEST_F(Controls, ASecondShieldExtendsTheFirst) {
     tank.DisableShield();

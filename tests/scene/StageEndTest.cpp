@@ -340,7 +340,7 @@ struct StarCase {
 
 TEST_F(StageEnd, TheStageEndStoresBetterStarsAndTheStageReachedEvenWhenLost) {
     const StarCase cases[] = {
-        {"cleared, more stars", LevelTypes::Campaign, 2, true, 1, 3, 3, 1, 2},
+        {"cleared, more stars", LevelTypes::Campaign, 2, true, 1, 3, 3, 1, 3},  // on to stage 3
         {"cleared, fewer stars", LevelTypes::Campaign, 1, true, 3, 1, 3, 5, 5},
         {"lost, more stars", LevelTypes::Campaign, 3, false, 0, 2, 2, 1, 3},
         {"lost, no stars", LevelTypes::Campaign, 1, false, 2, 0, 2, 1, 1},

@@ -68,6 +68,7 @@ struct GateCase {
     bool labelShown;
     const char* label;
     bool checkpoint;
+    int gateBefore = 0;  // the count an earlier stage of the session left
 };
 
 class GateLabel : public ::testing::TestWithParam<GateCase> {};
@@ -77,7 +78,7 @@ TEST_P(GateLabel, FollowsTheChapterAndTheLevelType) {
     BattleFixture b({}, true, c.level, c.levelType);
     // The chapter lives in the profile of the fixture's fresh data folder; start the stage again with it.
     PlayerProfile::ChapterNumber(c.chapter);
-    b.match().GateNumber = 0;
+    b.match().GateNumber = c.gateBefore;
     b.match().BeginGame();
     GameManager& m = b.match();
     EXPECT_EQ(m.GateNumberText->gameObject().activeInHierarchy(), c.labelShown);
@@ -95,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GateCase{"FirstStage", "campaign", 1, 1, true, "Stage 1", false},
                       GateCase{"LastOfChapter", "campaign", 3, 1, true, "CHECKPOINT ", false},
                       GateCase{"FirstOfLaterChapter", "campaign", 4, 2, true, "Stage 4", true},
+                      GateCase{"ResumedInsideTheChapter", "campaign", 2, 1, true, "Stage 2", false},
+                      GateCase{"FirstStageRestarted", "campaign", 1, 1, true, "Stage 1", false, 1},
                       GateCase{"DailyHidesIt", "daily", 5, 1, false, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -115,8 +115,39 @@ std::vector<std::string> LowContrastTexts(engine::Engine& engine) {
     return low;
 }
 
-#define EXPECT_READABLE(engine, where) \
-    EXPECT_EQ(LowContrastTexts(engine), std::vector<std::string>{}) << (where)
+// Every visible text whose lines spill out of its box, as "name 'text' 310x90 in 300x80". Up to half a
+// line may stand above and below a box (a font's line is taller than its letters), nothing beside it.
+std::vector<std::string> OverflowingTexts(engine::Engine& engine) {
+    engine.Render();
+    engine::Renderer& renderer = engine.platform().renderer();
+    std::vector<std::string> spilled;
+    for (const auto& element : engine::CollectCanvasElements(engine.scenes().loaded())) {
+        const auto* text = dynamic_cast<const engine::Text*>(element.graphic);
+        if (!text || text->text.empty() || element.alpha <= 0 || text->color.a <= 0) continue;
+        const engine::RectTransform* rt = text->rectTransform();
+        const engine::Vector2 scale = rt->screenScale();
+        const engine::Rect box = rt->screenRect();
+        const int pixelSize = std::max(1, static_cast<int>(std::lround(text->fontSize * scale.y)));
+        const auto font = renderer.LoadFont(engine::Application::ResourcePath(text->font), pixelSize);
+        if (!font) continue;
+        const int wrapWidth = text->wrap ? std::max(1, static_cast<int>(std::lround(box.width))) : 0;
+        const auto picture = renderer.RenderText(*font, text->text, wrapWidth);
+        if (!picture) continue;
+        if (picture->width() > box.width + 1 ||
+            picture->height() > box.height + static_cast<float>(font->lineHeight()) / 2)
+            spilled.push_back(text->gameObject().name() + " '" + text->text + "' " +
+                              std::to_string(picture->width()) + "x" + std::to_string(picture->height()) +
+                              " in " + std::to_string(static_cast<int>(box.width)) + "x" +
+                              std::to_string(static_cast<int>(box.height)));
+    }
+    return spilled;
+}
+
+#define EXPECT_READABLE(engine, where)                                              \
+    do {                                                                            \
+        EXPECT_EQ(LowContrastTexts(engine), std::vector<std::string>{}) << (where); \
+        EXPECT_EQ(OverflowingTexts(engine), std::vector<std::string>{}) << (where); \
+    } while (false)
 
 void Returning() {
     PlayerProfile::FirstTimeUser(false);

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -270,6 +271,61 @@ TEST_F(TypingInto, TheCaretMovesAndTextGoesInAndOutWhereItIs) {
         EXPECT_EQ(field.caretPosition(), c.caret) << c.name;
         ui.Tap(ui.At({0, 400}));
     }
+}
+
+// A name longer than its box: the box clips it; at rest its start shows, while edited the part around the
+// caret, so what is typed at the end is seen.
+TEST_F(TypingInto, ALongTextStaysInsideTheBoxAndWhileEditedScrollsToTheCaret) {
+    using Call = vexmoor::test::RecordingRenderer::Call;
+    vexmoor::test::RecordingRenderer renderer{{960, 540}};
+    const std::string longText(60, 'W');  // 600 pixels in the recording renderer; the box is 300
+    const Rect box = dynamic_cast<RectTransform&>(field.transform()).screenRect();
+    const Rect area = field.textComponent->rectTransform()->screenRect();
+    struct Drawn {
+        std::optional<RectInt> clip;  // in force when the text was drawn
+        std::optional<Rect> text, caret;
+    };
+    auto draw = [&] {
+        ui.t.Frame();
+        renderer.calls.clear();
+        DrawCanvases(renderer, ui.t.engine().scenes().loaded());
+        Drawn d;
+        std::optional<RectInt> clip;
+        for (const Call& c : renderer.calls) {
+            if (c.kind == Call::Kind::Clip) clip = c.clip;
+            if (c.kind == Call::Kind::Texture && c.text == longText) d.text = c.dst, d.clip = clip;
+            if (c.kind == Call::Kind::Fill && c.dst.width < 3) d.caret = c.dst;
+        }
+        return d;
+    };
+
+    field.SetText(longText);
+    Drawn rest = draw();
+    ASSERT_TRUE(rest.text && rest.clip);
+    EXPECT_NEAR(rest.clip->x, box.x, 1);
+    EXPECT_NEAR(rest.clip->x + rest.clip->width, box.xMax(), 1);
+    EXPECT_NEAR(rest.text->x, area.x, 0.5) << "the start shows";
+
+    ui.Tap(ui.At({}));
+    Key(KeyCode::End);
+    Drawn atEnd = draw();
+    ASSERT_TRUE(atEnd.text && atEnd.caret);
+    EXPECT_LE(atEnd.caret->xMax(), area.xMax() + 0.5) << "the caret at the end is in view";
+    EXPECT_GE(atEnd.caret->x, area.x);
+    EXPECT_NEAR(atEnd.text->xMax(), atEnd.caret->x, 0.5) << "and the text's end beside it";
+
+    Key(KeyCode::Home);
+    Drawn atStart = draw();
+    ASSERT_TRUE(atStart.text && atStart.caret);
+    EXPECT_NEAR(atStart.text->x, area.x, 0.5);
+    EXPECT_NEAR(atStart.caret->x, area.x, 0.5);
+
+    Key(KeyCode::End);
+    draw();
+    Key(KeyCode::Return);  // the edit ends: back to the start
+    Drawn after = draw();
+    ASSERT_TRUE(after.text);
+    EXPECT_NEAR(after.text->x, area.x, 0.5);
 }
 
 TEST_F(TypingInto, TypingIsOnOnlyWhileTheFieldHasFocusAndTheCaretBlinksThen) {
