@@ -24,6 +24,8 @@ void Spawner::Start() {
 void Spawner::Update() {
     auto* animator = GetComponent<engine::Animator>();
     const bool spawning = animator && animator->GetBool(kSpawningFlag);
+    if (engine::GameObject* sparkle = Sparkle.get(); sparkle && sparkle->activeSelf() != spawning)
+        sparkle->SetActive(spawning);
     if (spawning && !animating_) {
         animating_ = true;
         Invoke(&Spawner::StartSpawning, kSpawnSeconds);

@@ -26,6 +26,8 @@ public:
     std::string SmallTank, FastTank, BigTank, ArmoredTank;
     std::vector<engine::Vector2Int> SpawnPointLocation;
     bool CanSpawn = true;
+    // The sparkle that warns of the tank to come: shown while the spawn animation runs.
+    engine::Ref<engine::GameObject> Sparkle;
 
     void Awake() override { instance = this; }
     void Start() override;

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/SpriteFlipbook.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -46,6 +47,17 @@ std::shared_ptr<const engine::AnimatorController> Flags(std::initializer_list<co
     return c;
 }
 
+// The shipped animations of a tank's effects (frames, pictures per second).
+constexpr int kExplosionFrames = 5, kShieldFrames = 2;
+constexpr float kExplosionFps = 12, kShieldFps = 10;
+
+void Animate(GameObject& object, const char* frames, int count, float fps, bool loop) {
+    auto& book = object.AddComponent<engine::SpriteFlipbook>();
+    book.frames = BattleFrames(frames, count);
+    book.fps = fps;
+    book.loop = loop;
+}
+
 GameObject& Child(engine::Scene& scene, GameObject& parent, const char* name, const char* sprite,
                   bool active) {
     GameObject& child = scene.CreateGameObject(name, &parent.transform());
@@ -85,10 +97,12 @@ GameObject& BuildPlayerTank(engine::Scene& scene, engine::Transform* parent) {
 
     GameObject& shield = Child(scene, tank, "Shield", "fx/shield_0", false);
     shield.AddComponent<engine::Animator>().controller = shieldFlags;
+    Animate(shield, "fx/shield", kShieldFrames, kShieldFps, true);
     GameObject& pointer = Child(scene, tank, "PlayerPointer", "ui/pointer", true);
     pointer.transform().SetLocalPosition({0, 1.5f, 0});
     pointer.AddComponent<engine::Animator>().controller = pointerFlags;
-    Child(scene, tank, "Explosion", "fx/explosion_0", false);
+    Animate(Child(scene, tank, "Explosion", "fx/explosion_0", false), "fx/explosion", kExplosionFrames,
+            kExplosionFps, false);
 
     auto& movement = tank.AddComponent<PlayeMovement>();
     movement.TankBody = sprite.GetComponent<engine::SpriteRenderer>();
@@ -121,9 +135,11 @@ GameObject& BuildEnemyTank(engine::Scene& scene, engine::Transform* parent, cons
     auto& gun = weapon.AddComponent<WeaponController>();
     gun.projectile = kEnemyShellPrefab;
     gun.Speed = kEnemyShellSpeed;
-    Child(scene, tank, "Explosion", "fx/explosion_0", false);
+    Animate(Child(scene, tank, "Explosion", "fx/explosion_0", false), "fx/explosion", kExplosionFrames,
+            kExplosionFps, false);
     GameObject& shield = Child(scene, tank, "Shield", "fx/shield_0", false);
     shield.AddComponent<engine::Animator>().controller = shieldFlags;
+    Animate(shield, "fx/shield", kShieldFrames, kShieldFps, true);
     bodySprite.AddComponent<EnemyTankLook>().kind = kind.type;
 
     auto& ai = tank.AddComponent<SmartAI>();

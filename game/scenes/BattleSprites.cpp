@@ -12,4 +12,11 @@ std::shared_ptr<const engine::Sprite> BattleSprite(const std::string& name) {
     return scaled;
 }
 
+std::vector<std::shared_ptr<const engine::Sprite>> BattleFrames(const std::string& base, int count) {
+    std::vector<std::shared_ptr<const engine::Sprite>> frames;
+    for (int i = 0; i < count; ++i)
+        frames.push_back(BattleSprite(base + "_" + std::to_string(i)));
+    return frames;
+}
+
 }  // namespace vexmoor

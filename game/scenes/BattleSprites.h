@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Sprite.h"
 
@@ -12,5 +13,7 @@ inline constexpr float kPixelsPerCell = 16;
 // A shipped sprite ("tanks/player_0_0", under resources/sprites/) at the battlefield's scale; null,
 // logged, when missing.
 std::shared_ptr<const engine::Sprite> BattleSprite(const std::string& name);
+// The frames "<base>_0" … "<base>_<count - 1>" of an animation, at the battlefield's scale.
+std::vector<std::shared_ptr<const engine::Sprite>> BattleFrames(const std::string& base, int count);
 
 }  // namespace vexmoor

@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/SpriteFlipbook.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -45,6 +46,7 @@
 #include "game/scenes/TouchControls.h"
 #include "game/scenes/UiPalette.h"
 #include "game/screens/ClickSound.h"
+#include "game/screens/GateLook.h"
 #include "game/screens/LevelEnd.h"
 #include "game/screens/LoadNextLevel.h"
 #include "game/screens/SoundManager.h"
@@ -137,6 +139,22 @@ GameObject& PointsLabel(engine::Scene& scene) {
     return label;
 }
 
+// The spawn point's warning: the shipped sparkle, turning while the point is about to make a tank.
+constexpr int kSparkleFrames = 4;
+constexpr float kSparkleFps = 10;
+
+void AddSparkle(engine::Scene& scene, GameObject& point, Spawner& spawner) {
+    GameObject& sparkle = scene.CreateGameObject("Sparkle", &point.transform());
+    auto& r = sparkle.AddComponent<engine::SpriteRenderer>();
+    r.sortingLayerName = "Tanks";
+    auto& book = sparkle.AddComponent<engine::SpriteFlipbook>();
+    book.frames = BattleFrames("fx/spawn", kSparkleFrames);
+    book.fps = kSparkleFps;
+    r.SetSprite(book.frames.front());
+    sparkle.SetActive(false);
+    spawner.Sparkle = &sparkle;
+}
+
 }  // namespace
 
 void BuildTankScene(engine::Scene& scene) {
@@ -210,6 +228,7 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     auto& spawner = spawn.AddComponent<Spawner>();
     spawner.isPlayer = true;
     spawner.SmallTank = kPlayerTankPrefab;
+    AddSparkle(scene, spawn, spawner);
 
     auto& director = scene.CreateGameObject("AIController").AddComponent<AIController>();
     for (std::size_t i = 0; i < kEnemySpawns.size(); ++i) {
@@ -217,6 +236,7 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
         point.transform().SetLocalPosition(kEnemySpawns[i]);
         point.AddComponent<engine::Animator>().controller = Flags({Spawner::kSpawningFlag});
         auto& enemySpawner = point.AddComponent<Spawner>();
+        AddSparkle(scene, point, enemySpawner);
         enemySpawner.SmallTank = std::string(KindOf(TankType::SmallTank).prefab);
         enemySpawner.FastTank = std::string(KindOf(TankType::FastTank).prefab);
         enemySpawner.BigTank = std::string(KindOf(TankType::BigTank).prefab);
@@ -242,7 +262,12 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     auto& gateTrigger = gate.AddComponent<engine::BoxCollider2D>();
     gateTrigger.size = {2, 2};
     gateTrigger.isTrigger = true;
-    gate.AddComponent<engine::Animator>().controller = Flags({"Open"});
+    gate.AddComponent<engine::Animator>().controller = Flags({GateLook::kOpenFlag});
+    auto& opening = gate.AddComponent<engine::SpriteFlipbook>();
+    opening.frames = BattleFrames("base/gate", GateLook::kFrames);
+    opening.fps = GateLook::kFps;
+    opening.loop = false;
+    gate.AddComponent<GateLook>();
     gate.AddComponent<LoadNextLevel>();
 
     // The one power-up pick-up, parked off the field until a marked enemy falls.
