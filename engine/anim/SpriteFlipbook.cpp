@@ -14,7 +14,14 @@ void SpriteFlipbook::OnEnable() {
     Show(0);
 }
 
-void SpriteFlipbook::LateUpdate() { Show(FrameAt(Time::time() - startedAt_)); }
+void SpriteFlipbook::LateUpdate() {
+    const double elapsed = Time::time() - startedAt_;
+    if (!loop && hideWhenDone && fps > 0 && elapsed * fps >= static_cast<double>(frames.size())) {
+        gameObject().SetActive(false);
+        return;
+    }
+    Show(FrameAt(elapsed));
+}
 
 std::size_t SpriteFlipbook::FrameAt(double elapsed) const {
     if (frames.empty() || fps <= 0 || elapsed <= 0) return 0;

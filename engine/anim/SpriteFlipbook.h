@@ -15,6 +15,7 @@ public:
     std::vector<std::shared_ptr<const Sprite>> frames;
     float fps = 10;  // pictures per second
     bool loop = true;
+    bool hideWhenDone = false;  // a run that does not loop deactivates its object after the last picture
 
     void OnEnable() override;
     void LateUpdate() override;

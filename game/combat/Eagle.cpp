@@ -1,6 +1,7 @@
 #include "game/combat/Eagle.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/combat/CameraShake.h"
@@ -21,6 +22,7 @@ void Eagle::SetDestroyed(bool destroyed) {
     if (auto* a = GetComponent<engine::Animator>()) a->SetBool("isDestroyed", destroyed);
     if (auto* r = GetComponent<engine::SpriteRenderer>())
         r->SetSprite(BattleSprite(destroyed ? "base/eagle_destroyed" : "base/eagle"));
+    if (engine::GameObject* blast = Blast.get()) blast->SetActive(destroyed);  // it hides itself when done
 }
 
 void Eagle::OnCollisionEnter2D(const engine::Collision2D& collision) {

@@ -16,6 +16,7 @@ public:
     [[nodiscard]] static std::function<void(const std::string&)>& SetReviewHeader();
 
     bool isDestroyed = false;
+    engine::Ref<engine::GameObject> Blast;  // the big explosion played once as the base falls
 
     void Awake() override { instance = this; }
     void OnDestroy() override;

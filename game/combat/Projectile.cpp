@@ -1,6 +1,9 @@
 #include "game/combat/Projectile.h"
 
+#include <string_view>
+
 #include "engine/anim/Animator.h"
+#include "engine/anim/SpriteFlipbook.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collision2D.h"
@@ -52,6 +55,7 @@ void Projectile::OnEnable() {
 
 void Projectile::Set(const char* flag) {
     if (auto* a = GetComponent<engine::Animator>()) a->SetBool(flag, true);
+    PlayHit(std::string_view(flag) == kBrickHitFlag);
     // The spark and the burst end by freeing the shell.
     CancelInvoke(&Projectile::DisableProjectile);
     Invoke(&Projectile::DisableProjectile, kHitSeconds);
@@ -95,6 +99,17 @@ void Projectile::OnCollisionEnter2D(const engine::Collision2D& collision) {
     }
 }
 
+void Projectile::PlayHit(bool brick) {
+    auto* book = GetComponent<engine::SpriteFlipbook>();
+    const auto& frames = brick ? BurstFrames : SparkFrames;
+    if (!book || frames.empty()) return;
+    book->frames = frames;
+    book->fps = static_cast<float>(frames.size()) / kHitSeconds;
+    book->loop = false;
+    book->SetEnabled(false);
+    book->SetEnabled(true);  // from its first picture, also when a second hit follows the first
+}
+
 void Projectile::BreakTiles(const engine::Collision2D& collision) {
     engine::Tilemap* layer = tilemap.get();
     if (!layer) return;
@@ -118,6 +133,7 @@ void Projectile::BreakTiles(const engine::Collision2D& collision) {
 }
 
 void Projectile::DisableProjectile() {
+    if (auto* book = GetComponent<engine::SpriteFlipbook>()) book->SetEnabled(false);
     if (gameObject().activeSelf()) {
         gameObject().SetActive(false);
         if (auto* r = GetComponent<engine::SpriteRenderer>()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -32,6 +33,8 @@ public:
     int Speed = 1;
     engine::Ref<engine::Rigidbody2D> rb2d;
     std::shared_ptr<const engine::Sprite> BulletSprite;
+    // Played by the object's SpriteFlipbook over the hit's kHitSeconds: a spark, or a burst of brick.
+    std::vector<std::shared_ptr<const engine::Sprite>> SparkFrames, BurstFrames;
 
     void Start() override;
     void OnEnable() override;
@@ -41,6 +44,7 @@ public:
 
 private:
     void Set(const char* flag);
+    void PlayHit(bool brick);
     void BreakTiles(const engine::Collision2D& collision);
     engine::Vector2 Velocity() const;
 };

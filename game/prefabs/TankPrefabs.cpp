@@ -48,7 +48,7 @@ std::shared_ptr<const engine::AnimatorController> Flags(std::initializer_list<co
 }
 
 // The shipped animations of a tank's effects (frames, pictures per second).
-constexpr int kExplosionFrames = 5, kShieldFrames = 2;
+constexpr int kExplosionFrames = 5, kShieldFrames = 2, kHitFrames = 3;
 constexpr float kExplosionFps = 12, kShieldFps = 10;
 
 void Animate(GameObject& object, const char* frames, int count, float fps, bool loop) {
@@ -166,7 +166,10 @@ GameObject& BuildShell(engine::Scene& scene, engine::Transform* parent, const ch
     body.collisionDetectionMode = engine::CollisionDetectionMode2D::Continuous;
     shell.AddComponent<engine::BoxCollider2D>().size = {kShellSize, kShellSize};
     shell.AddComponent<engine::Animator>().controller = shellFlags;
-    shell.AddComponent<Projectile>();
+    shell.AddComponent<engine::SpriteFlipbook>().SetEnabled(false);  // the projectile plays its hits
+    auto& projectile = shell.AddComponent<Projectile>();
+    projectile.SparkFrames = BattleFrames("fx/spark", kHitFrames);
+    projectile.BurstFrames = BattleFrames("fx/brick_burst", kHitFrames);
     return shell;
 }
 

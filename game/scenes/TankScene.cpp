@@ -142,6 +142,8 @@ GameObject& PointsLabel(engine::Scene& scene) {
 // The spawn point's warning: the shipped sparkle, turning while the point is about to make a tank.
 constexpr int kSparkleFrames = 4;
 constexpr float kSparkleFps = 10;
+constexpr int kBlastFrames = 5;  // the base's big explosion
+constexpr float kBlastFps = 10;
 
 void AddSparkle(engine::Scene& scene, GameObject& point, Spawner& spawner) {
     GameObject& sparkle = scene.CreateGameObject("Sparkle", &point.transform());
@@ -220,7 +222,18 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     eagleSprite.sortingLayerName = "Tanks";
     eagle.AddComponent<engine::BoxCollider2D>().size = {2, 2};
     eagle.AddComponent<engine::Animator>().controller = Flags({"isDestroyed"});
-    eagle.AddComponent<Eagle>();
+    auto& base = eagle.AddComponent<Eagle>();
+    GameObject& blast = scene.CreateGameObject("Blast", &eagle.transform());
+    auto& blastSprite = blast.AddComponent<engine::SpriteRenderer>();
+    blastSprite.sortingLayerName = "Cover";
+    auto& blastRun = blast.AddComponent<engine::SpriteFlipbook>();
+    blastRun.frames = BattleFrames("fx/big_explosion", kBlastFrames);
+    blastRun.fps = kBlastFps;
+    blastRun.loop = false;
+    blastRun.hideWhenDone = true;
+    blastSprite.SetSprite(blastRun.frames.front());
+    blast.SetActive(false);
+    base.Blast = &blast;
 
     GameObject& spawn = scene.CreateGameObject("PlayerSpawnPoint", &grid.transform());
     spawn.transform().SetLocalPosition(kPlayerSpawn);

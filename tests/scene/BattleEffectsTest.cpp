@@ -9,7 +9,11 @@
 #include "engine/core/Objects.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/battlefield/MapGenerator.h"
+#include "game/combat/Eagle.h"
 #include "game/combat/Health.h"
+#include "game/combat/PlayeMovement.h"
+#include "game/combat/WeaponController.h"
 #include "game/enemies/AIController.h"
 #include "game/enemies/Spawner.h"
 #include "game/match/GameManager.h"
@@ -86,6 +90,55 @@ TEST(BattleEffects, ADestroyedTankExplodesThroughEveryPictureAndAShieldShimmers)
     });
     EXPECT_EQ(seen, (std::set<std::string>{"explosion_0", "explosion_1", "explosion_2", "explosion_3",
                                            "explosion_4"}));
+}
+
+// A shell fired up at a wall two cells ahead: steel gives a spark, brick a burst, each through its pictures.
+TEST(BattleEffects, AShellThatHitsAWallSparksOnSteelAndBurstsOnBrick) {
+    struct Case {
+        int code;
+        std::set<std::string> pictures;
+    } cases[] = {{MapGenerator::kSteel, {"spark_0", "spark_1", "spark_2"}},
+                 {MapGenerator::kBrick, {"brick_burst_0", "brick_burst_1", "brick_burst_2"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        BattleFixture b({{{-1, 4}, c.code}, {{0, 4}, c.code}}, false);
+        PlayeMovement& tank = b.UntilPlayer();
+        b.Place(tank, {0, 0, 0});
+        WeaponController& gun = *tank.WeaponControllerRef;
+        gun.Fire();
+        ASSERT_TRUE(gun.canonBall);
+        engine::GameObject& shell = *gun.canonBall;
+        std::set<std::string> seen;
+        const std::string flying = Picture(shell);
+        b.RunUntil([&] {
+            if (shell.activeSelf() && Picture(shell) != flying) seen.insert(Picture(shell));
+            return !shell.activeSelf();
+        });
+        EXPECT_EQ(seen, c.pictures);
+        EXPECT_EQ(Picture(shell), flying) << "a shell fired again flies as a shell";
+    }
+}
+
+TEST(BattleEffects, TheFallingBaseBlowsUpOnceAndARevivedOneStandsClear) {
+    BattleFixture b;
+    b.UntilPlayer();
+    Eagle& base = *Eagle::instance;
+    engine::GameObject& blast = *base.Blast;
+    EXPECT_FALSE(blast.activeInHierarchy());
+    base.SetDestroyed(true);
+    std::set<std::string> seen;
+    ASSERT_TRUE(b.RunUntil(
+        [&] {
+            if (blast.activeInHierarchy()) seen.insert(Picture(blast));
+            return !blast.activeInHierarchy();
+        },
+        2));
+    EXPECT_EQ(seen.size(), 5u) << "every picture of the big explosion";
+    EXPECT_EQ(Picture(*engine::Find("Eagle")), "eagle_destroyed");
+    base.SetDestroyed(false);
+    b.t().Frame();
+    EXPECT_FALSE(blast.activeInHierarchy());
+    EXPECT_EQ(Picture(*engine::Find("Eagle")), "eagle");
 }
 
 TEST(BattleEffects, TheGateOpensWhenTheStageIsClearedAndIsShutAgainOnTheNext) {
