@@ -403,42 +403,28 @@ void GameManager::PlayBackgroundMusic(bool on) {
     if (engine::Time::timeScale == 0) source->Pause();
 }
 
-void GameManager::EnableBGMusic() {
-    if (MasterTracker::instance) MasterTracker::instance->EnableMusic = true;
-    PlayerProfile::Music(true);
-    PlayBackgroundMusic(true);
-    SetActive(MusicOnButtonRef, true);
-    SetActive(MusicOffButtonRef, false);
+void GameManager::MusicSetting(bool on) {
+    MasterTracker::SetMusic(on);
+    PlayBackgroundMusic(on);
+    SetActive(MusicOnButtonRef, on);
+    SetActive(MusicOffButtonRef, !on);
 }
-
-void GameManager::DisableBGMusic() {
-    if (MasterTracker::instance) MasterTracker::instance->EnableMusic = false;
-    PlayerProfile::Music(false);
-    PlayBackgroundMusic(false);
-    SetActive(MusicOnButtonRef, false);
-    SetActive(MusicOffButtonRef, true);
-}
+void GameManager::EnableBGMusic() { MusicSetting(true); }
+void GameManager::DisableBGMusic() { MusicSetting(false); }
 
 // The scene's sound-effect player falls silent as a whole while sound effects are off.
 void GameManager::SetSoundEffects(bool on) {
     if (SoundManager* sounds = SoundManager::instance.get()) sounds->gameObject().SetActive(on);
 }
 
-void GameManager::EnableSound() {
-    if (MasterTracker::instance) MasterTracker::instance->EnabledSound = true;
-    PlayerProfile::SoundFX(true);
-    SetSoundEffects(true);
-    SetActive(SoundOnButtonRef, true);
-    SetActive(SoundOffButtonRef, false);
+void GameManager::SoundSetting(bool on) {
+    MasterTracker::SetSound(on);
+    SetSoundEffects(on);
+    SetActive(SoundOnButtonRef, on);
+    SetActive(SoundOffButtonRef, !on);
 }
-
-void GameManager::DisableSound() {
-    if (MasterTracker::instance) MasterTracker::instance->EnabledSound = false;
-    PlayerProfile::SoundFX(false);
-    SetSoundEffects(false);
-    SetActive(SoundOnButtonRef, false);
-    SetActive(SoundOffButtonRef, true);
-}
+void GameManager::EnableSound() { SoundSetting(true); }
+void GameManager::DisableSound() { SoundSetting(false); }
 
 void GameManager::EnableVibration() { PlayerProfile::Vibration(true); }
 void GameManager::DisableVibration() { PlayerProfile::Vibration(false); }

@@ -161,6 +161,9 @@ public:
     void SetSoundEffects(bool on);
     void EnableSound();
     void DisableSound();
+    // The pause screen's switches: the setting, what it sounds like and which of the pair shows.
+    void MusicSetting(bool on);
+    void SoundSetting(bool on);
     void EnableVibration();
     void DisableVibration();
     void MoveRight();

@@ -18,30 +18,25 @@ void MasterTracker::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void MasterTracker::EnableJoystickControl() {
-    EnableJoystick = true;
-    PlayerProfile::JoystickEnabled(true);
+void MasterTracker::SetJoystick(bool on) {
+    PlayerProfile::JoystickEnabled(on);
+    if (instance) instance->EnableJoystick = on;
 }
-void MasterTracker::DisableJoystickControl() {
-    EnableJoystick = false;
-    PlayerProfile::JoystickEnabled(false);
+void MasterTracker::SetSound(bool on) {
+    PlayerProfile::SoundFX(on);
+    if (instance) instance->EnabledSound = on;
 }
-void MasterTracker::EnableSound() {
-    EnabledSound = true;
-    PlayerProfile::SoundFX(true);
+void MasterTracker::SetMusic(bool on) {
+    PlayerProfile::Music(on);
+    if (instance) instance->EnableMusic = on;
 }
-void MasterTracker::DisableSound() {
-    EnabledSound = false;
-    PlayerProfile::SoundFX(false);
-}
-void MasterTracker::EnableBGMusic() {
-    EnableMusic = true;
-    PlayerProfile::Music(true);
-}
-void MasterTracker::DisableBGMusic() {
-    EnableMusic = false;
-    PlayerProfile::Music(false);
-}
+
+void MasterTracker::EnableJoystickControl() { SetJoystick(true); }
+void MasterTracker::DisableJoystickControl() { SetJoystick(false); }
+void MasterTracker::EnableSound() { SetSound(true); }
+void MasterTracker::DisableSound() { SetSound(false); }
+void MasterTracker::EnableBGMusic() { SetMusic(true); }
+void MasterTracker::DisableBGMusic() { SetMusic(false); }
 
 void MasterTracker::ResetToInitial() {
     LevelNumber = 1;

@@ -29,6 +29,11 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // A switch's new setting: the profile keeps it, the running tracker (if any) its copy.
+    static void SetJoystick(bool on);
+    static void SetSound(bool on);
+    static void SetMusic(bool on);
+
     void EnableJoystickControl();
     void DisableJoystickControl();
     void EnableSound();

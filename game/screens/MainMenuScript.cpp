@@ -78,15 +78,8 @@ void MainMenuScript::showDetails() {
     if (lbl_mission_name) lbl_mission_name->text = "Code name: " + card.name;
 }
 
-void MainMenuScript::EnableJoystickControl() {
-    PlayerProfile::JoystickEnabled(true);
-    if (MasterTracker* t = MasterTracker::instance.get()) t->EnableJoystick = true;
-}
-
-void MainMenuScript::DisableJoystickControl() {
-    PlayerProfile::JoystickEnabled(false);
-    if (MasterTracker* t = MasterTracker::instance.get()) t->EnableJoystick = false;
-}
+void MainMenuScript::EnableJoystickControl() { MasterTracker::SetJoystick(true); }
+void MainMenuScript::DisableJoystickControl() { MasterTracker::SetJoystick(false); }
 
 engine::Routine MainMenuScript::DailyTimer() {
     while (true) {
@@ -126,9 +119,8 @@ void SettingsScript::HelpScreenTap() { menu::SetActive(m_HelpScreen, false); }
 
 void SettingsScript::SoundFxButtonTap() {
     const bool on = !PlayerProfile::SoundFX();
-    PlayerProfile::SoundFX(on);
+    MasterTracker::SetSound(on);
     if (lbl_SoundFx) lbl_SoundFx->text = on ? "ON" : "OFF";
-    if (MasterTracker* t = MasterTracker::instance.get()) t->EnabledSound = on;
 }
 
 void SettingsScript::MusicButtonTap() {
@@ -149,17 +141,15 @@ void SettingsScript::Tint(const engine::Ref<engine::Button>& button,
 }
 
 void SettingsScript::JoystickButtonTap() {
-    PlayerProfile::JoystickEnabled(true);
+    MasterTracker::SetJoystick(true);
     Tint(m_JoystickButton, m_Joystick_iCon, clrEnable);
     Tint(m_DPadButton, m_dPad_iCon, clrDesable);
-    if (MasterTracker* t = MasterTracker::instance.get()) t->EnableJoystick = true;
 }
 
 void SettingsScript::DPadButtonTap() {
-    PlayerProfile::JoystickEnabled(false);
+    MasterTracker::SetJoystick(false);
     Tint(m_DPadButton, m_dPad_iCon, clrEnable);
     Tint(m_JoystickButton, m_Joystick_iCon, clrDesable);
-    if (MasterTracker* t = MasterTracker::instance.get()) t->EnableJoystick = false;
 }
 
 void SettingsScript::ClosedButtonTap() { gameObject().SetActive(false); }

@@ -204,24 +204,20 @@ void MenuScript::LoadMapOfTheDay() {
 }
 
 void MenuScript::EnableSound() {
-    PlayerProfile::SoundFX(true);
-    if (MasterTracker* t = MasterTracker::instance.get()) t->EnabledSound = true;
+    MasterTracker::SetSound(true);
     Pair(SoundOnButtonRef, SoundOffButtonRef, true);
 }
 void MenuScript::DisableSound() {
-    PlayerProfile::SoundFX(false);
-    if (MasterTracker* t = MasterTracker::instance.get()) t->EnabledSound = false;
+    MasterTracker::SetSound(false);
     Pair(SoundOnButtonRef, SoundOffButtonRef, false);
 }
 void MenuScript::EnableBGMusic() {
-    PlayerProfile::Music(true);
-    if (MasterTracker* t = MasterTracker::instance.get()) t->EnableMusic = true;
+    MasterTracker::SetMusic(true);
     Pair(MusicOnButtonRef, MusicOffButtonRef, true);
     menu::PlayMusic(BackgroundMusic, true);
 }
 void MenuScript::DisableBGMusic() {
-    PlayerProfile::Music(false);
-    if (MasterTracker* t = MasterTracker::instance.get()) t->EnableMusic = false;
+    MasterTracker::SetMusic(false);
     Pair(MusicOnButtonRef, MusicOffButtonRef, false);
     menu::PlayMusic(BackgroundMusic, false);
 }

@@ -749,9 +749,7 @@ TEST_F(App, AfterTheFirstLaunchPlayGoesFromTheMenuToTheFirstStage) {
 }
 
 TEST_F(App, TheLevelSelectionStartsAnUnlockedLevelAndNotALockedOne) {
-    const Outcome run = Script(R"([
-        {"cmd": "profile", "key": "first_time", "value": false},
-        {"cmd": "profile", "key": "non_first_time", "value": true},
+    const Outcome run = ReturningPlayerScript(R"([
         {"cmd": "profile", "key": "level_number", "value": 4},
         {"cmd": "frames", "n": 3},
         {"cmd": "tap", "object": "LevelsButton"},
@@ -779,9 +777,7 @@ TEST_F(App, TheLevelSelectionStartsAnUnlockedLevelAndNotALockedOne) {
 }
 
 TEST_F(App, TheMapOfTheDayCardStartsADailyStage) {
-    const Outcome run = Script(R"([
-        {"cmd": "profile", "key": "first_time", "value": false},
-        {"cmd": "profile", "key": "non_first_time", "value": true},
+    const Outcome run = ReturningPlayerScript(R"([
         {"cmd": "date", "value": "2026-12-22T23:59:30"},
         {"cmd": "frames", "n": 3},
         {"cmd": "tap", "object": "DailyButton"},
@@ -806,9 +802,7 @@ TEST_F(App, TheMapOfTheDayCardStartsADailyStage) {
 }
 
 TEST_F(App, AReturningPlayersMenuVisitLeavesTheReminderScheduleInTheDataFolder) {
-    const Outcome run = Script(R"([
-        {"cmd": "profile", "key": "first_time", "value": false},
-        {"cmd": "profile", "key": "non_first_time", "value": true},
+    const Outcome run = ReturningPlayerScript(R"([
         {"cmd": "frames", "n": 3}])");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::ifstream in(dataDir() / "notifications.json");

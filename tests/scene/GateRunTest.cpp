@@ -32,16 +32,7 @@ namespace vexmoor {
 namespace {
 
 void ThreeStages(test::BattleFixture& b) {
-    std::vector<std::string> records;
-    for (const char* id : {"\"0\"", "\"1\"", "\"2\""}) {
-        test::RecordFields f;
-        f.id = id;
-        f.grunt = "{\"campaign\": 2}";
-        f.runner = f.sly = f.brawler = "{\"campaign\": 0}";
-        f.spawnOrder = "\"0\"";
-        records.push_back(test::Record(f));
-    }
-    b.data.WriteAsset("TankLevels.json", test::Roster(records));
+    b.data.WriteAsset("TankLevels.json", test::GruntRoster({"0", "1", "2"}, 2));
     TankLevelManager::Instance()->Refresh();
 }
 

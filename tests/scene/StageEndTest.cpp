@@ -55,16 +55,7 @@ protected:
     }
     // Stage records "1", "4" and "5" (three Grunts each), for restarts and "next".
     void WriteLevels(std::initializer_list<const char*> ids) {
-        std::vector<std::string> records;
-        for (const char* id : ids) {
-            test::RecordFields f;
-            f.id = std::string("\"") + id + "\"";
-            f.grunt = "{\"campaign\": 3}";
-            f.runner = f.sly = f.brawler = "{\"campaign\": 0}";
-            f.spawnOrder = "\"0\"";
-            records.push_back(test::Record(f));
-        }
-        b.data.WriteAsset("TankLevels.json", test::Roster(records));
+        b.data.WriteAsset("TankLevels.json", test::GruntRoster(ids, 3));
         TankLevelManager::Instance()->Refresh();
     }
 

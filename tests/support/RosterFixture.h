@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +38,20 @@ inline std::string Roster(const std::vector<std::string>& records) {
     for (std::size_t i = 0; i < records.size(); ++i)
         out += (i ? ", " : "") + records[i];
     return out + "]}";
+}
+
+// Plain stages, one per id, each of `grunts` Grunts and nothing else.
+inline std::string GruntRoster(std::initializer_list<const char*> ids, int grunts) {
+    std::vector<std::string> records;
+    for (const char* id : ids) {
+        RecordFields f;
+        f.id = std::string("\"") + id + "\"";
+        f.grunt = "{\"campaign\": " + std::to_string(grunts) + "}";
+        f.runner = f.sly = f.brawler = "{\"campaign\": 0}";
+        f.spawnOrder = "\"0\"";
+        records.push_back(Record(f));
+    }
+    return Roster(records);
 }
 
 }  // namespace vexmoor::test
