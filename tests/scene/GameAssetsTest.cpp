@@ -17,6 +17,7 @@
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/LocalStorage.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -25,13 +26,11 @@ constexpr int kFramesPerScene = 180;  // long enough for a stage's opening to sp
 class GameAssets : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir_ = std::filesystem::temp_directory_path() / ("vexmoor-assets-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
         engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
             if (level == engine::LogLevel::Error) errors_.emplace_back(line);
         });
         engine::EngineSettings settings;
-        settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", dataDir_.string()};
+        settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", dataDir_.path().string()};
         settings.renderEveryFrame = false;
         engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessPlatform>(), settings);
         vexmoor::RegisterGame(*engine_);
@@ -46,11 +45,9 @@ protected:
         vexmoor::LocalStorage::ResetInstance();
         vexmoor::StateManager::ResetToInitial();
         vexmoor::MasterTracker::ResetToInitial();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
     }
 
-    std::filesystem::path dataDir_;
+    vexmoor::test::ScratchDir dataDir_{"vexmoor-assets"};
     std::unique_ptr<engine::Engine> engine_;
     std::vector<std::string> errors_;
 };

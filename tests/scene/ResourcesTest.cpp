@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
@@ -15,6 +13,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "support/ScratchDir.h"
 #include "support/SoundFiles.h"
 
 using namespace engine;
@@ -26,10 +25,6 @@ namespace {
 class ResourcesTest : public ::testing::Test {
 protected:
     ResourcesTest() {
-        root_ = std::filesystem::temp_directory_path() /
-                ("vexmoor-resources-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "resources");
         EngineSettings settings;
         settings.paths = {(root_ / "resources").string(), (root_ / "data").string()};
@@ -44,7 +39,6 @@ protected:
     ~ResourcesTest() override {
         Log::SetSink({});
         engine_.reset();
-        std::filesystem::remove_all(root_);
     }
 
     void Write(const std::string& relative, const std::string& text) {
@@ -62,7 +56,7 @@ protected:
     std::unique_ptr<Engine> engine_;
 
 private:
-    std::filesystem::path root_;
+    vexmoor::test::ScratchDir root_{"vexmoor-resources"};
 };
 
 bool Mentions(const std::vector<std::string>& lines, const std::string& text) {

@@ -1,33 +1,18 @@
 #include "support/TestEngine.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "game/ProcessState.h"
 #include "support/DataFixture.h"
 
 namespace vexmoor::test {
 
-namespace {
-std::filesystem::path FreshDataDir() {
-    static std::atomic<int> counter{0};
-    auto dir = std::filesystem::temp_directory_path() /
-               ("vexmoor-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-}  // namespace
-
 TestEngine::TestEngine(std::function<void(engine::Scene&)> build, std::uint64_t seed, bool developer,
-                       std::unique_ptr<engine::Platform> platform)
-    : dataDir_(FreshDataDir()) {
+                       std::unique_ptr<engine::Platform> platform) {
     ResetProcessState();  // as a new process finds it, whatever the test before left
     engine::EngineSettings settings;
-    settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", dataDir_.string()};
+    settings.paths = {std::string(VEXMOOR_SOURCE_DIR) + "/resources", dataDir().string()};
     settings.seed = seed;
     settings.developer = developer;
     settings.renderEveryFrame = false;
@@ -50,8 +35,6 @@ TestEngine::~TestEngine() {
     for (const std::string& line : errors)
         if (!line.starts_with(" [ ] OnDestroy ")) engine::Log::Error("{}", line);
     ResetProcessState();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
 }
 
 }  // namespace vexmoor::test

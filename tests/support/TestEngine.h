@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "support/ScratchDir.h"
 
 namespace vexmoor::test {
 
@@ -30,10 +31,10 @@ public:
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
 
-    const std::filesystem::path& dataDir() const { return dataDir_; }
+    const std::filesystem::path& dataDir() const { return dataDir_.path(); }
 
 private:
-    std::filesystem::path dataDir_;
+    ScratchDir dataDir_{"vexmoor-test"};
     std::unique_ptr<engine::Engine> engine_;
 };
 
