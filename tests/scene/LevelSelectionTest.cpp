@@ -25,11 +25,7 @@ namespace vexmoor {
 namespace {
 
 using test::MenuFixture;
-
-void Returning() {
-    PlayerProfile::FirstTimeUser(false);
-    PlayerProfile::NonFirsttimeUser(true);
-}
+using test::Returning;
 
 // A writable roster copy with records "0" to n - 1, which replaces the shipped one.
 void Rosters(int n) {

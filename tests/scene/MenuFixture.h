@@ -10,11 +10,19 @@
 #include "engine/input/InputEvent.h"
 #include "engine/ui/Button.h"
 #include "game/prefabs/ServicePrefabs.h"
+#include "game/progress/PlayerProfile.h"
 #include "game/scenes/MenuScene.h"
 #include "support/DataFixture.h"
 #include "support/TestEngine.h"
 
 namespace vexmoor::test {
+
+// A player past the first launch, whom the menu keeps (a first launch goes on to the tutorial); a
+// `prepare` for the fixture.
+inline void Returning() {
+    PlayerProfile::FirstTimeUser(false);
+    PlayerProfile::NonFirsttimeUser(true);
+}
 
 // The real "Menu" scene over a blank start-up scene, with the phone's services faked. `prepare` runs
 // before the menu is built, so profile values shape its start; the battle scene and the lobby are

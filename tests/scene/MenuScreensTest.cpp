@@ -23,11 +23,7 @@ namespace vexmoor {
 namespace {
 
 using test::MenuFixture;
-
-void Returning() {
-    PlayerProfile::FirstTimeUser(false);
-    PlayerProfile::NonFirsttimeUser(true);
-}
+using test::Returning;
 
 void Classic() {
     Returning();

@@ -78,10 +78,7 @@ TEST(PauseKeys, DoNothingWhileTheReviveOfferOrTheEndScreenIsShown) {
                                                                         "which opens nothing over either";
 }
 
-void Returning() {
-    PlayerProfile::FirstTimeUser(false);
-    PlayerProfile::NonFirsttimeUser(true);
-}
+using test::Returning;
 
 TEST(QuitPrompt, OnADesktopBackAsksFirstAndASecondBackQuits) {
     test::LogCapture log;

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "support/CaseName.h"
 #include "support/TestEngine.h"
 
 using namespace engine;
@@ -106,11 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MainCase{"disabled tagged falls back", {{true, false, true}, {false, true, true}}, 1},
                       MainCase{"inactive tagged falls back", {{false, true, true}, {true, true, false}}, 0},
                       MainCase{"all disabled", {{true, false, true}, {false, true, false}}, -1}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& c : n)
-            if (c == ' ') c = '_';
-        return n;
-    });
+    vexmoor::test::CaseName{});
 
 }  // namespace

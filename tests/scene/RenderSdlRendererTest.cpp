@@ -9,6 +9,7 @@
 
 #include "RenderTestKit.h"
 #include "engine/platform/sdl/SdlRenderer.h"
+#include "support/CaseName.h"
 
 using namespace engine;
 using namespace vexmoor::test;
@@ -91,12 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SdlRendererTint,
                                                     Color::white(), Rgba{128, 128, 192, 255}},
                                            TintCase{"transparent texel", kClearPixel, Color::white(), kNavy},
                                            TintCase{"invisible tint", kWhite, Color::clear(), kNavy}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& c : n)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+                         vexmoor::test::CaseName{});
 
 struct TurnCase {
     const char* name;
@@ -396,11 +392,6 @@ INSTANTIATE_TEST_SUITE_P(
                        r.FillRect({0, 0, 16, 8}, Color{1, 1, 1, 0.5f});
                        r.SetClip(std::nullopt);
                    }}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& c : n)
-            if (c == ' ') c = '_';
-        return n;
-    });
+    vexmoor::test::CaseName{});
 
 }  // namespace

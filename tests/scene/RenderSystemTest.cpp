@@ -14,6 +14,7 @@
 #include "engine/render/SpriteSheet.h"
 #include "engine/render/Tilemap.h"
 #include "engine/render/TilemapRenderer.h"
+#include "support/CaseName.h"
 #include "support/TestEngine.h"
 
 using namespace engine;
@@ -153,12 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"earlier layer loses", "Default", 0, "Background", 100, 'A'},
                       SortCase{"unknown layer sorts as Default", "Nowhere", 1, "Default", 0, 'A'},
                       SortCase{"unknown layer is under later layers", "Nowhere", 50, "Foreground", 0, 'B'}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (ch == ' ') ch = '_';
-        return n;
-    });
+    vexmoor::test::CaseName{});
 
 TEST_F(RenderWorld, SortingLayersDefaultAndMissingDefault) {
     EXPECT_EQ(rendering().sortingLayers(), std::vector<std::string>{"Default"});
@@ -220,12 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         PoseCase{"whole turn", 360, {1, 1, 1}, false, false, 0, kRed, kGreen, kBlue, kWhite},
         PoseCase{"turned by its parent", 0, {1, 1, 1}, false, false, 90, kGreen, kWhite, kRed, kBlue},
         PoseCase{"turns add up", 45, {1, 1, 1}, false, false, 45, kGreen, kWhite, kRed, kBlue}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (ch == ' ') ch = '_';
-        return n;
-    });
+    vexmoor::test::CaseName{});
 
 struct PlacementCase {
     const char* name;
@@ -261,12 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"pivot at the bottom-left", 4, {0, 0}, {1, 1, 1}, {1, 1, 1, 1}},
                       PlacementCase{"pivot at the top-right", 4, {1, 1}, {1, 1, 1}, {0, 0, 1, 1}},
                       PlacementCase{"scaled about the pivot", 4, {0, 0}, {2, 3, 1}, {1, 1, 2, 3}}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (ch == ' ' || ch == '-') ch = '_';
-        return n;
-    });
+    vexmoor::test::CaseName{});
 
 TEST_F(RenderWorld, HiddenRenderersAreNotDrawn) {
     struct Case {

@@ -149,10 +149,7 @@ std::vector<std::string> OverflowingTexts(engine::Engine& engine) {
         EXPECT_EQ(OverflowingTexts(engine), std::vector<std::string>{}) << (where); \
     } while (false)
 
-void Returning() {
-    PlayerProfile::FirstTimeUser(false);
-    PlayerProfile::NonFirsttimeUser(true);
-}
+using test::Returning;
 
 TEST(UIContrast, EveryMenuScreen) {
     for (const char* variant : {"panels", "classic"}) {

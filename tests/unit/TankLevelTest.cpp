@@ -3,6 +3,7 @@
 #include "game/battlefield/TankLevelManager.h"
 #include "game/data/DataFolders.h"
 #include "game/match/StateManager.h"
+#include "support/CaseName.h"
 #include "support/DataFixture.h"
 #include "support/RosterFixture.h"
 
@@ -113,12 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         With("677 codes", "LevelData", [](RecordFields& s) { s.layout = Layout({}, 677); }),
         With("a blank code", "LevelData[675]", [](RecordFields& s) { s.layout = Layout({}, 675) + ","; }),
         With("a word", "LevelData[0]", [](RecordFields& s) { s.layout = "x" + Layout({}).substr(1); })),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    vexmoor::test::CaseName{});
 
 TEST(TankLevelManager, EveryShippedStageCanBeBuilt) {
     DataFixture fixture;
