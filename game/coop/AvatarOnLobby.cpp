@@ -22,11 +22,13 @@ void Mirror(const engine::Ref<engine::GameObject>& object) {
 }  // namespace
 
 std::string AvatarOnLobby::ShownName(const std::string& name) {
-    if (name.size() <= kMaxNameLength) return name;
-    std::size_t cut = kMaxNameLength;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-        --cut;  // never split a UTF-8 character
-    return name.substr(0, cut);
+    // Counted in UTF-8 characters, and never split inside one.
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        if ((static_cast<unsigned char>(name[at]) & 0xC0) == 0x80) continue;
+        if (characters++ == kMaxNameLength) return name.substr(0, at);
+    }
+    return name;
 }
 
 std::string AvatarOnLobby::ShownAvatar(const std::string& avatar) {

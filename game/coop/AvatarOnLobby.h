@@ -18,7 +18,8 @@ public:
     static constexpr const char* kPrefab = "AvatarOnLobby";
     static constexpr const char* kAvatarFolder = "AVATAR/";
     static constexpr const char* kDefaultAvatar = "Avatar_1";
-    static constexpr std::size_t kMaxNameLength = 24;
+    // Characters of a name shown: as many as a player may type (PlayerCard), so the name fits its box.
+    static constexpr std::size_t kMaxNameLength = 16;
 
     engine::Ref<engine::GameObject> m_NameBg;
     engine::Ref<engine::Text> lbl_Name;

@@ -11,6 +11,7 @@
 #include "game/scenes/MenuSceneParts.h"
 #include "game/screens/BackKey.h"
 #include "game/screens/DailyLevel.h"
+#include "game/screens/HowToPlay.h"
 #include "game/screens/LevelSelectionScript.h"
 #include "game/screens/MainMenuScript.h"
 #include "game/screens/MenuScript.h"
@@ -145,10 +146,7 @@ void BuildClassicMenu(engine::Scene& scene) {
     settings.m_ClosedButton = &CloseButton(st, "m_ClosedButton", {});
     auto& help = Panel(st, "m_HelpScreen", Placement::Stretch());
     help.gameObject().AddComponent<engine::Button>();
-    Label(help.transform(), "HelpText",
-          "Drive with the joystick or the d-pad, fire with the button on the right. Keep the Eagle safe and "
-          "destroy every enemy, then drive through the gate.",
-          Placement::At({0, 0}, {1000, 500}), 44);
+    Label(help.transform(), "HelpText", kHowToPlay, Placement::At({0, 0}, {1000, 500}), 44);
     help.gameObject().SetActive(false);
     settings.m_HelpScreen = &help.gameObject();
     settingsPanel.gameObject().SetActive(false);

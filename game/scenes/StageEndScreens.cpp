@@ -21,6 +21,7 @@
 #include "game/scenes/BattleSprites.h"
 #include "game/scenes/UiPalette.h"
 #include "game/screens/BackKey.h"
+#include "game/screens/HowToPlay.h"
 #include "game/screens/LevelEnd.h"
 #include "game/screens/PauseKey.h"
 #include "game/screens/ReviewedPopupScript.h"
@@ -197,12 +198,27 @@ void BuildEndScreen(engine::Transform& overlay, LevelEnd& end) {
     end.NextButton = Button(m, "NextButton", "NEXT", {0, row}, [] {
                          WithMatch([](GameManager& g) { g.NextButton(); });
                      }).gameObject();
-    end.HelpButton = Button(
-                         m, "HelpButton", "HELP", {0, row}, [] {}, kSmallButton)
-                         .gameObject();
     end.HomeButton = Button(m, "HomeButton", "HOME", {390, row}, [] {
                          WithMatch([](GameManager& g) { g.ReturnToMenu(); });
                      }).gameObject();
+    // How to play, over the whole end screen until it is tapped (or the back key closes it).
+    auto& help = engine::ui::CreateImage(m, "HelpScreen", Placement::Stretch(), kPanel);
+    Label(help.transform(), "HelpText", kHowToPlay, {0, 0}, {1000, 500});
+    auto& closeHelp = help.gameObject().AddComponent<engine::Button>();
+    engine::Ref<GameObject> helpRef(&help.gameObject());
+    closeHelp.onClick.AddListener([helpRef] {
+        if (GameObject* h = helpRef.get()) h->SetActive(false);
+    });
+    help.gameObject().AddComponent<BackKeyButtonHandler>();
+    help.gameObject().SetActive(false);
+    end.HelpButton = Button(
+                         m, "HelpButton", "HELP", {0, row},
+                         [helpRef] {
+                             if (GameObject* h = helpRef.get()) h->SetActive(true);
+                         },
+                         kSmallButton)
+                         .gameObject();
+    help.transform().SetAsLastSibling();  // over the buttons too
     menu.gameObject().SetActive(false);
 }
 

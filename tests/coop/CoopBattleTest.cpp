@@ -3,6 +3,7 @@
 // never sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/core/Objects.h"
@@ -242,6 +243,33 @@ TEST(CoopBattle, KillCreditGoesOnlyToTheKillerWhoReportsIt) {
     for (const auto& e : AIController::instance->EnemiesInScene)
         if (e && !e->isDestroying()) ++alive;
     EXPECT_EQ(c.net().NumberOfActiveEnemyInSceneForRoom(), alive);
+}
+
+TEST(CoopBattle, AKillReportOnAnEnemyGoneHereIsCheckedLikeAnyOther) {
+    CoopBattle c;
+    c.battle().UntilPlayer();
+    // As the room delivers a report on an enemy this device no longer has (view 777 is none here).
+    const std::int32_t gone = net::kFirstRoomObjectIndex + 277;
+    ASSERT_EQ(NetworkView::Find(gone), nullptr);
+    const auto deliver = [&](const char* killer, std::int32_t view) {
+        return NetworkView::Dispatch({c.partnerNumber(),
+                                      gone,
+                                      "RPC_UpdateEnemyCount",
+                                      net::CallTarget::AllBuffered,
+                                      {killer, "Small", view}});
+    };
+    const test::LogCapture log;
+    deliver("Ada", gone);      // names this device's player
+    deliver("Bob", gone + 1);  // another view's id
+    deliver("Bob", gone);      // well formed, but no enemy of this run
+    const auto said = [&](const std::string& part) {
+        return std::count_if(log.warnings().begin(), log.warnings().end(),
+                             [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(said("sender not the member named \"Ada\""), 1);
+    EXPECT_EQ(said("argument 2 (view)"), 1);
+    EXPECT_EQ(said("does not match the enemy"), 1);
+    EXPECT_TRUE(CoopMatch::instance->creditedViews.empty());
 }
 
 TEST(CoopBattle, ThisDevicesKillReachesThePartnerWithItsCredit) {

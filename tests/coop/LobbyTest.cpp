@@ -105,6 +105,19 @@ TEST(LobbyMatchmaking, FiltersNarrowAroundTheStageThenTheWholeCampaign) {
         EXPECT_EQ(MyLobbyScript::MatchFilter(c.narrow, c.stage, c.levels), c.filter) << c.stage;
 }
 
+TEST(LobbyNames, AreCutToTheCharactersAPlayerMayTypeAndNeverInsideOne) {
+    const std::string sixteen(vexmoor::AvatarOnLobby::kMaxNameLength, 'W');
+    std::string accented;
+    for (std::size_t i = 0; i < vexmoor::AvatarOnLobby::kMaxNameLength; ++i)
+        accented += "\xC3\xA9";  // é, two bytes
+    const struct {
+        std::string sent, shown;
+    } cases[] = {
+        {"Ada", "Ada"}, {sixteen, sixteen}, {sixteen + "WWWW", sixteen}, {accented + "\xC3\xA9", accented}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vexmoor::AvatarOnLobby::ShownName(c.sent), c.shown) << c.sent;
+}
+
 TEST(Lobby, AloneItConnectsFailsNarrowThenWideAndCreatesARoomFiveSecondsLater) {
     Lobby lobby(3);
     EXPECT_TRUE(lobby.Text("lbl_GameMode").starts_with("Connection") ||

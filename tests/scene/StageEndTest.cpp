@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Objects.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -22,9 +24,11 @@
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/screens/HowToPlay.h"
 #include "game/screens/LevelEnd.h"
 #include "game/screens/ReviewedPopupScript.h"
 #include "support/BattleFixture.h"
+#include "support/DataFixture.h"
 #include "support/RosterFixture.h"
 #include "support/StageFlow.h"
 
@@ -102,6 +106,43 @@ TEST_F(StageEnd, EveryLossOffersARevivePricedByTheOffersMadeAndTheFifthEndsTheSt
         EXPECT_TRUE(EndScreenShown());
         EXPECT_EQ(engine::Time::timeScale, 1) << "the defeat screen runs the clock";
     }
+}
+
+// The defeat screen's HELP shows how to play over it; a tap on it, or the back key, closes it again.
+TEST_F(StageEnd, HelpOnTheDefeatScreenShowsHowToPlayUntilTappedOrBack) {
+    test::LogCapture log;  // the back key names the button it presses
+    b.UntilPlayer();
+    Lose(Loss::Eagle);
+    popup().CancelButtonTap();
+    b.t().Seconds(1);
+    ASSERT_TRUE(EndScreenShown());
+    engine::GameObject* help = nullptr;  // hidden, so found under the end screen by name
+    engine::Transform& screen = end().LevelCompletedMenu->transform();
+    for (int i = 0; i < screen.childCount(); ++i)
+        if (screen.GetChild(i)->gameObject().name() == "HelpScreen") help = &screen.GetChild(i)->gameObject();
+    ASSERT_NE(help, nullptr);
+    auto press = [&](engine::GameObject& button) {
+        ASSERT_TRUE(button.GetComponent<engine::Button>()->Press());
+        b.t().Frame();
+    };
+    for (const bool backKey : {false, true}) {
+        SCOPED_TRACE(backKey ? "back key" : "tap");
+        EXPECT_FALSE(help->activeInHierarchy());
+        press(*end().HelpButton);
+        ASSERT_TRUE(help->activeInHierarchy());
+        EXPECT_EQ(engine::Find("HelpText")->GetComponent<engine::Text>()->text, kHowToPlay);
+        if (backKey) {
+            b.Key(engine::KeyCode::Escape, true);
+            b.t().Frame();
+            b.Key(engine::KeyCode::Escape, false);
+            b.t().Frame();
+        } else {
+            press(*help);
+        }
+        EXPECT_FALSE(help->activeInHierarchy());
+        EXPECT_TRUE(EndScreenShown()) << "back on the defeat screen";
+    }
+    EXPECT_EQ(log.errors(), std::vector<std::string>{"HelpScreen"});
 }
 
 TEST_F(StageEnd, ACoopLossEndsAtOnceWithoutAnOffer) {

@@ -26,6 +26,7 @@
 #include "game/match/GameManager.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/LobbyScene.h"
+#include "game/screens/PlayerCard.h"
 #include "game/screens/ReviewedPopupScript.h"
 #include "scene/MenuFixture.h"
 #include "support/BattleFixture.h"
@@ -218,6 +219,9 @@ TEST(UIContrast, EveryBattleScreen) {
     match.reviewedPopupScript->CancelButtonTap();
     b.t().Seconds(2);
     EXPECT_READABLE(b.t().engine(), "end screen");
+    engine::Find("HelpButton")->GetComponent<engine::Button>()->Press();
+    b.t().Frame();
+    EXPECT_READABLE(b.t().engine(), "end screen, help");
 }
 
 TEST(UIContrast, TheLevelEditor) {
@@ -231,9 +235,11 @@ TEST(UIContrast, TheLevelEditor) {
 // The co-op lobby against a real room server: searching, waiting alone in a room of its own, with a
 // partner (the master's Play), and the disconnection popup over it all.
 TEST(UIContrast, TheCoopLobby) {
+    constexpr std::size_t kLongName = 40;
     test::CoopFixture f;
     PlayerProfile::StageNumber(3);
-    PlayerProfile::PlayerName(std::string("Ada"));
+    // The widest names: as long as a player may type, and a partner's far longer (the lobby cuts it).
+    PlayerProfile::PlayerName(std::string(PlayerCard::kMaxNameLength, 'W'));
     auto& scenes = f.t().engine().scenes();
     scenes.Register(kLobbySceneName, BuildLobbyScene);
     RegisterLobbyPrefabs(f.t().engine().prefabs());
@@ -247,7 +253,7 @@ TEST(UIContrast, TheCoopLobby) {
 
     roomstest::Player partner(f.server.address());
     roomstest::ConnectToLobby(partner, MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter);
-    partner.client.SetLocalPlayerProperties(net::Table{{"pn", std::string("Bo")}});
+    partner.client.SetLocalPlayerProperties(net::Table{{"pn", std::string(kLongName, 'W')}});
     partner.client.JoinRandomRoom(MyLobbyScript::kLobbyName, net::LobbyKind::SqlFilter,
                                   MyLobbyScript::MatchFilter(true, 3, 36), 2);
     auto* lobby = engine::FindObjectOfType<MyLobbyScript>();
