@@ -23,7 +23,7 @@
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/LobbyScene.h"
-#include "scene/MenuFixture.h"
+#include "support/BackKeyPresses.h"
 #include "support/CoopFixture.h"
 #include "support/DataFixture.h"
 #include "support/LossyProxy.h"

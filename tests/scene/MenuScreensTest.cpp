@@ -17,6 +17,7 @@
 #include "game/progress/PlayerProfile.h"
 #include "game/screens/MenuScript.h"
 #include "scene/MenuFixture.h"
+#include "support/BackKeyPresses.h"
 #include "support/DataFixture.h"
 
 namespace vexmoor {

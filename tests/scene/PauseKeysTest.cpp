@@ -11,6 +11,7 @@
 #include "game/progress/PlayerProfile.h"
 #include "game/screens/ReviewedPopupScript.h"
 #include "scene/MenuFixture.h"
+#include "support/BackKeyPresses.h"
 #include "support/BattleFixture.h"
 #include "support/DataFixture.h"
 

@@ -27,6 +27,7 @@
 #include "game/screens/HowToPlay.h"
 #include "game/screens/LevelEnd.h"
 #include "game/screens/ReviewedPopupScript.h"
+#include "support/BackKeyPresses.h"
 #include "support/BattleFixture.h"
 #include "support/DataFixture.h"
 #include "support/RosterFixture.h"
@@ -110,7 +111,7 @@ TEST_F(StageEnd, EveryLossOffersARevivePricedByTheOffersMadeAndTheFifthEndsTheSt
 
 // The defeat screen's HELP shows how to play over it; a tap on it, or the back key, closes it again.
 TEST_F(StageEnd, HelpOnTheDefeatScreenShowsHowToPlayUntilTappedOrBack) {
-    test::LogCapture log;  // the back key names the button it presses
+    test::LineCapture log;  // the back key names the button it presses
     b.UntilPlayer();
     Lose(Loss::Eagle);
     popup().CancelButtonTap();
@@ -142,7 +143,7 @@ TEST_F(StageEnd, HelpOnTheDefeatScreenShowsHowToPlayUntilTappedOrBack) {
         EXPECT_FALSE(help->activeInHierarchy());
         EXPECT_TRUE(EndScreenShown()) << "back on the defeat screen";
     }
-    EXPECT_EQ(log.errors(), std::vector<std::string>{"HelpScreen"});
+    EXPECT_EQ(test::BackKeyPresses(log), std::vector<std::string>{"HelpScreen"});
 }
 
 TEST_F(StageEnd, ACoopLossEndsAtOnceWithoutAnOffer) {
