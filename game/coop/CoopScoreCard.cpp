@@ -27,8 +27,9 @@ constexpr engine::Color kCardText = palette::kSnow;
 constexpr std::array<const char*, 4> kKindNames{"Grunt", "Runner", "Sly", "Brawler"};
 constexpr std::array<int, 4> kInitialPoints{100, 200, 300, 400};  // the tracker's, when none lives
 
-engine::Text& CardText(engine::Transform& parent, const std::string& name, engine::Vector2 at, int size) {
-    auto& t = engine::ui::CreateText(parent, name, "", Placement::At(at, {700, 60}), size);
+engine::Text& CardText(engine::Transform& parent, const std::string& name, engine::Vector2 at, int size,
+                       float width = 700) {
+    auto& t = engine::ui::CreateText(parent, name, "", Placement::At(at, {width, 60}), size);
     t.color = kCardText;
     return t;
 }
@@ -38,7 +39,8 @@ MultiplayerUserEndScreen& PanelOf(engine::GameObject& holder) {
     if (auto* panel = holder.GetComponent<MultiplayerUserEndScreen>()) return *panel;
     auto& panel = holder.AddComponent<MultiplayerUserEndScreen>();
     engine::Transform& t = holder.transform();
-    panel.PlayerName = &CardText(t, "PlayerName", {0, 250}, 48);
+    // The panel's whole width: the widest name a player may type stays on one line.
+    panel.PlayerName = &CardText(t, "PlayerName", {0, 250}, 48, 800);
     for (std::size_t i = 0; i < panel.Badges.size(); ++i)
         panel.Badges[i] =
             engine::ui::CreateImage(t, "Badge_" + std::to_string(i),

@@ -39,7 +39,7 @@ namespace {
 constexpr engine::Color kDim = palette::kShade;
 constexpr engine::Color kPanel = palette::kDeepSlate;
 constexpr engine::Color kLabel = palette::kWhite;
-constexpr engine::Color kOnButton = palette::kNight;  // text on the yellow button face
+constexpr engine::Color kOnButton = palette::kNight;  // text on the yellow button face (LevelEnd too)
 constexpr Vector2 kButton{360, 110};
 constexpr Vector2 kSmallButton{240, 110};
 constexpr int kTitleFont = 72, kFont = 44, kSmallFont = 34;
@@ -61,6 +61,7 @@ engine::Button& Button(engine::Transform& parent, const char* name, const char* 
                        F&& onClick, Vector2 size = kButton) {
     auto& b = engine::ui::CreateButton(parent, name, label, At(at, size));
     if (auto* image = b.GetComponent<engine::Image>()) image->SetSprite(BattleSprite("ui/button"));
+    if (auto* text = b.gameObject().GetComponentInChildren<engine::Text>(true)) text->color = kOnButton;
     b.onClick.AddListener(std::forward<F>(onClick));
     return b;
 }

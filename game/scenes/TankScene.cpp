@@ -427,8 +427,9 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
             hud, "m_CoOpPlayerInfoPanel_" + std::to_string(i),
             Anchored({0, 1}, {kSideMargin + kSideTextWidth / 2, y - 90}, {kSideTextWidth, 230}));
         auto& info = panel.AddComponent<PlayerInfoScript>();
+        // Tall enough for the widest name a player may type, wrapped onto a second line.
         info.txt_Name = &HudText(panel.transform(), "txt_Name", "",
-                                 Anchored({0.5f, 1}, {0, -30}, {kSideTextWidth, 60}), 40);
+                                 Anchored({0.5f, 1}, {0, -40}, {kSideTextWidth, 80}), 40);
         info.txt_ScoreValue = &HudText(panel.transform(), "txt_ScoreValue", "0",
                                        Anchored({0.5f, 0}, {0, 30}, {kSideTextWidth, 60}), 40);
         info.m_Avatar =

@@ -18,6 +18,7 @@
 #include "game/match/MasterTracker.h"
 #include "game/match/StateManager.h"
 #include "game/progress/PlayerProfile.h"
+#include "game/scenes/UiPalette.h"
 #include "game/screens/ScoreCalculation.h"
 #include "game/screens/SoundManager.h"
 
@@ -35,12 +36,13 @@ void SetActive(const engine::Ref<GameObject>& object, bool active) {
     if (object) object->SetActive(active);
 }
 
-void SetButtonText(const engine::Ref<GameObject>& button, const std::string& value, engine::Color colour) {
+// A vote button as it was built, whatever an earlier vote greyed out: the plain face, its dark label.
+void SetButtonText(const engine::Ref<GameObject>& button, const std::string& value) {
     if (!button) return;
-    if (auto* image = button->GetComponent<engine::Image>()) image->color = colour;
+    if (auto* image = button->GetComponent<engine::Image>()) image->color = engine::Color::white();
     if (auto* text = button->GetComponentInChildren<engine::Text>(true)) {
         text->text = value;
-        text->color = colour;
+        text->color = palette::kNight;
     }
 }
 
@@ -134,9 +136,9 @@ void LevelEnd::ShowEndScreen(bool isLive, bool cleared) {
         SetActive(RestartBlueButton, false);
         SetActive(NextButton, cleared);
         if (cleared)
-            SetButtonText(NextButton, "NEXT (0/2)", engine::Color::white());
+            SetButtonText(NextButton, "NEXT (0/2)");
         else
-            SetButtonText(RestartGreenButton, "RESTART (0/2)", engine::Color::white());
+            SetButtonText(RestartGreenButton, "RESTART (0/2)");
         if (LevelCompletedMessageText) {
             LevelCompletedMessageText->text = cleared ? "VICTORY" : "DEFEAT";
             LevelCompletedMessageText->color = cleared ? engine::Color::white() : kDefeatRed;

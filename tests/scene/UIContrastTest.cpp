@@ -21,15 +21,18 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/combat/PlayerInfoScript.h"
 #include "game/coop/MyLobbyScript.h"
 #include "game/editor/LevelEditorScene.h"
 #include "game/match/GameManager.h"
 #include "game/progress/PlayerProfile.h"
 #include "game/scenes/LobbyScene.h"
+#include "game/screens/LevelEnd.h"
 #include "game/screens/PlayerCard.h"
 #include "game/screens/ReviewedPopupScript.h"
 #include "scene/MenuFixture.h"
 #include "support/BattleFixture.h"
+#include "support/CoopBattle.h"
 #include "support/CoopFixture.h"
 #include "support/StageFlow.h"
 
@@ -265,6 +268,31 @@ TEST(UIContrast, TheCoopLobby) {
     lobby->m_DisconnectedPopup->SetActive(true);
     f.t().Frame();
     EXPECT_READABLE(f.t().engine(), "lobby, disconnected");
+}
+
+// The co-op battle's player panels and its end card with the widest names a player may type: this device's
+// in plain letters, the partner's in two-byte UTF-8 ones.
+TEST(UIContrast, TheCoopBattleAndItsEndCard) {
+    const std::string plain(PlayerCard::kMaxNameLength, 'W');
+    std::string accented;
+    for (std::size_t i = 0; i < PlayerCard::kMaxNameLength; ++i)
+        accented += "\u0174";  // W with a circumflex
+    test::CoopBattle c;
+    c.battle().UntilPlayer();
+    c.game().SetLocalPlayerProperties(net::Table{{"pn", plain}});
+    c.partner().client.SetLocalPlayerProperties(net::Table{{"pn", accented}});
+    GameManager& match = c.battle().match();
+    auto* own = match.m_CoOpPlayerInfoPanel[0]->GetComponent<PlayerInfoScript>();
+    auto* other = match.m_CoOpPlayerInfoPanel[1]->GetComponent<PlayerInfoScript>();
+    ASSERT_TRUE(c.Until([&] { return own->txt_Name->text == plain && other->txt_Name->text == accented; }));
+    EXPECT_READABLE(c.battle().t().engine(), "co-op battle HUD");
+
+    c.partner().client.RemoteCall(CoopMatch::kBattleViewId, "RPC_LevelCompleted", net::CallTarget::Others,
+                                  {false});
+    ASSERT_TRUE(c.Until([&] { return match.StageResult.has_value(); }));
+    c.Settle();
+    ASSERT_TRUE(LevelEnd::instance && LevelEnd::instance->CoopEndScreen->activeInHierarchy());
+    EXPECT_READABLE(c.battle().t().engine(), "co-op end card");
 }
 
 }  // namespace
