@@ -8,30 +8,15 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/device/DeviceFakes.h"
+#include "support/DataFixture.h"
 #include "support/TestEngine.h"
 
 using namespace engine;
 using namespace std::chrono_literals;
+using vexmoor::test::LineCapture;
 using vexmoor::test::TestEngine;
 
 namespace {
-
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = Log::SetSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { Log::SetSink(std::move(previous_)); }
-    bool Has(const std::string& text) const {
-        for (const auto& line : lines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    Log::Sink previous_;
-};
 
 LocalNotification Note(int id, std::string body, std::int64_t delaySeconds = 0) {
     LocalNotification n;
@@ -71,7 +56,7 @@ TEST(Device, SlotsStartOnTheDesktopAndTakeFakesForAScope) {
 
 TEST(Device, DesktopServicesDoNothingButSayWhat) {
     Device::Reset();
-    LogCapture log;
+    LineCapture log;
     EXPECT_EQ(Device::bridge().currentActivity(), std::nullopt);
     EXPECT_EQ(
         Device::bridge().CallStatic("com.example.Notifier", "clearAll", {AndroidObject{"activity"}, "x", 5}),
@@ -80,12 +65,12 @@ TEST(Device, DesktopServicesDoNothingButSayWhat) {
     Device::shareSheet().Share("Play with me", "Invite");
     Device::push().Start("app-id", "sender-id");
     EXPECT_TRUE(Device::push().started());
-    EXPECT_TRUE(log.Has("com.example.Notifier.clearAll(<activity>, \"x\", 5)"));
-    EXPECT_TRUE(log.Has("#3 in 1800 s"));
-    EXPECT_TRUE(log.Has("\"Play with me\""));
-    EXPECT_TRUE(log.Has("app id given, sender id given"));
-    EXPECT_FALSE(log.Has("app-id"));  // service credentials never reach the log
-    EXPECT_FALSE(log.Has("sender-id"));
+    EXPECT_TRUE(log.Mentions("com.example.Notifier.clearAll(<activity>, \"x\", 5)"));
+    EXPECT_TRUE(log.Mentions("#3 in 1800 s"));
+    EXPECT_TRUE(log.Mentions("\"Play with me\""));
+    EXPECT_TRUE(log.Mentions("app id given, sender id given"));
+    EXPECT_FALSE(log.Mentions("app-id"));  // service credentials never reach the log
+    EXPECT_FALSE(log.Mentions("sender-id"));
 }
 
 TEST(Device, FakeBridgeRecordsCallsAndAnswersAsConfigured) {
@@ -145,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, NotificationAt,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Device, PushHandlersGetWhatTheServiceSendsAndAThrowIsContained) {
-    LogCapture log;
+    LineCapture log;
     FakePushService push;
     std::vector<std::string> seen;
     push.SetTokenHandler([&](const std::string& token) { seen.push_back("token " + token); });
@@ -159,17 +144,17 @@ TEST(Device, PushHandlersGetWhatTheServiceSendsAndAThrowIsContained) {
     push.DeliverReceived({"Hello", "body", {{"k", "v"}}});
     EXPECT_NO_THROW(push.DeliverOpened({"Opened", "", {}}));
     EXPECT_EQ(seen, (std::vector<std::string>{"token abc", "received Hello"}));
-    EXPECT_TRUE(log.Has("opened handler threw: bad handler"));
+    EXPECT_TRUE(log.Mentions("opened handler threw: bad handler"));
     ASSERT_EQ(push.starts.size(), 1u);
     EXPECT_EQ(push.starts[0].senderId, "501937268240");
 }
 
 TEST(Device, StoreLinkOpensTheWebPageOffThePhone) {
     TestEngine t;
-    LogCapture log;
+    LineCapture log;
     EXPECT_EQ(StoreLink::MarketUrl("com.example.game"), "market://details?id=com.example.game");
     EXPECT_TRUE(UrlStoreLink().Open("com.example.game"));
-    EXPECT_TRUE(log.Has("OpenURL " + StoreLink::WebUrl("com.example.game")));
+    EXPECT_TRUE(log.Mentions("OpenURL " + StoreLink::WebUrl("com.example.game")));
 }
 
 TEST(Device, FakeShareSheetAndStoreLinkRecord) {
