@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Tilemap.h"
 #include "engine/render/TilemapRenderer.h"
@@ -92,6 +93,7 @@ int DrawTilemap(Renderer& renderer, const CameraView& view, const TilemapRendere
     int firstRow = FloorToIntClamped(minY / cell.y), lastRow = FloorToIntClamped(maxY / cell.y);
 
     // Cells are kept ordered by column, then row: jump from one column's visible run to the next.
+    const double now = Time::time();
     int drawn = 0;
     auto it = cells.lower_bound({firstColumn, firstRow});
     while (it != cells.end() && it->first.x <= lastColumn) {
@@ -107,10 +109,11 @@ int DrawTilemap(Renderer& renderer, const CameraView& view, const TilemapRendere
         }
         const Tile* tile = it->second.get();
         ++it;
-        if (!tile || !tile->sprite || !tile->sprite->texture) continue;  // invisible cells still collide
+        const Sprite* sprite = tile ? tile->SpriteAt(now) : nullptr;
+        if (!sprite || !sprite->texture) continue;  // invisible cells still collide
         Rect local{x * cell.x, y * cell.y, cell.x, cell.y};
-        if (DrawLocalRect(renderer, view, placement, local, *tile->sprite->texture, tile->sprite->rect, false,
-                          false, tile->color * tilemapRenderer.color))
+        if (DrawLocalRect(renderer, view, placement, local, *sprite->texture, sprite->rect, false, false,
+                          tile->color * tilemapRenderer.color))
             ++drawn;
     }
     return drawn;

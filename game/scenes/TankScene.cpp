@@ -93,6 +93,16 @@ std::shared_ptr<const engine::Tile> MakeTile(const char* name, const char* sprit
         engine::Tile{name, BattleSprite(sprite), engine::Color::white()});
 }
 
+// Water ripples through its four pictures, slowly enough to read as a pool, not a flicker.
+std::shared_ptr<const engine::Tile> WaterTile() {
+    auto water = std::make_shared<engine::Tile>(
+        engine::Tile{"Water", BattleSprite("tiles/water_0"), engine::Color::white()});
+    for (const char* frame : {"tiles/water_0", "tiles/water_1", "tiles/water_2", "tiles/water_3"})
+        water->frames.push_back(BattleSprite(frame));
+    water->framesPerSecond = 2;
+    return water;
+}
+
 std::shared_ptr<const engine::AnimatorController> Flags(std::initializer_list<const char*> bools) {
     auto c = std::make_shared<engine::AnimatorController>();
     for (const char* b : bools)
@@ -208,7 +218,7 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     generator.GroundTile = MakeTile("Ground", "tiles/ground");
     generator.BrickTile = MakeTile("Brick", "tiles/brick");
     generator.SteelTile = MakeTile("Steel", "tiles/steel");
-    generator.WaterTile = MakeTile("Water", "tiles/water_0");
+    generator.WaterTile = WaterTile();
     generator.GrassTile = MakeTile("Grass", "tiles/grass");
     for (int x = kBorderMin; x <= kBorderMax; ++x)
         for (int y = kBorderMin; y <= kBorderMax; ++y)

@@ -6,6 +6,7 @@
 #include "RenderTestKit.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
@@ -122,6 +123,23 @@ TEST_F(RenderWorld, AClearedTileDisappears) {
     map.ClearAllTiles();
     EXPECT_EQ(At(Draw(), {2.5f, 1.5f}), kNavy);
     EXPECT_EQ(rendering().lastFrame().tiles, 0);
+}
+
+TEST_F(RenderWorld, AnAnimatedTileShowsItsFramesInTurnAllCellsInStep) {
+    auto tile = std::make_shared<Tile>(Tile{"pool", Solid(kWhite), Color::white()});
+    tile->frames = {Solid(kRed), Solid(kGreen), Solid(kBlue)};
+    tile->framesPerSecond = 2;
+    Tilemap& map = AddTilemap();
+    map.SetTile({0, 0}, tile);
+    map.SetTile({-3, 1}, tile);
+    // Halfway through each frame's half second, so no frame edge is near; the fourth wraps to the first.
+    t.Seconds(0.25);
+    for (Rgba expected : {kRed, kGreen, kBlue, kRed}) {
+        Frame f = Draw();
+        EXPECT_EQ(At(f, {0.5f, 0.5f}), expected) << Time::time();
+        EXPECT_EQ(At(f, {-2.5f, 1.5f}), expected) << Time::time();
+        t.Seconds(0.5);
+    }
 }
 
 struct SortCase {
