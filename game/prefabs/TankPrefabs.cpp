@@ -51,13 +51,6 @@ std::shared_ptr<const engine::AnimatorController> Flags(std::initializer_list<co
 constexpr int kExplosionFrames = 5, kShieldFrames = 2, kHitFrames = 3;
 constexpr float kExplosionFps = 12, kShieldFps = 10;
 
-void Animate(GameObject& object, const char* frames, int count, float fps, bool loop) {
-    auto& book = object.AddComponent<engine::SpriteFlipbook>();
-    book.frames = BattleFrames(frames, count);
-    book.fps = fps;
-    book.loop = loop;
-}
-
 GameObject& Child(engine::Scene& scene, GameObject& parent, const char* name, const char* sprite,
                   bool active) {
     GameObject& child = scene.CreateGameObject(name, &parent.transform());

@@ -1,6 +1,8 @@
 #include "game/scenes/BattleSprites.h"
 
+#include "engine/anim/SpriteFlipbook.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
 
 namespace vexmoor {
 
@@ -17,6 +19,15 @@ std::vector<std::shared_ptr<const engine::Sprite>> BattleFrames(const std::strin
     for (int i = 0; i < count; ++i)
         frames.push_back(BattleSprite(base + "_" + std::to_string(i)));
     return frames;
+}
+
+engine::SpriteFlipbook& Animate(engine::GameObject& object, const std::string& base, int count, float fps,
+                                bool loop) {
+    auto& book = object.AddComponent<engine::SpriteFlipbook>();
+    book.frames = BattleFrames(base, count);
+    book.fps = fps;
+    book.loop = loop;
+    return book;
 }
 
 }  // namespace vexmoor

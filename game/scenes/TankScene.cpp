@@ -149,20 +149,18 @@ GameObject& PointsLabel(engine::Scene& scene) {
     return label;
 }
 
+constexpr int kBlastFrames = 5;  // the base's big explosion
+constexpr float kBlastFps = 10;
+
 // The spawn point's warning: the shipped sparkle, turning while the point is about to make a tank.
 constexpr int kSparkleFrames = 4;
 constexpr float kSparkleFps = 10;
-constexpr int kBlastFrames = 5;  // the base's big explosion
-constexpr float kBlastFps = 10;
 
 void AddSparkle(engine::Scene& scene, GameObject& point, Spawner& spawner) {
     GameObject& sparkle = scene.CreateGameObject("Sparkle", &point.transform());
     auto& r = sparkle.AddComponent<engine::SpriteRenderer>();
     r.sortingLayerName = "Tanks";
-    auto& book = sparkle.AddComponent<engine::SpriteFlipbook>();
-    book.frames = BattleFrames("fx/spawn", kSparkleFrames);
-    book.fps = kSparkleFps;
-    r.SetSprite(book.frames.front());
+    r.SetSprite(Animate(sparkle, "fx/spawn", kSparkleFrames, kSparkleFps, true).frames.front());
     sparkle.SetActive(false);
     spawner.Sparkle = &sparkle;
 }
@@ -236,10 +234,7 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     GameObject& blast = scene.CreateGameObject("Blast", &eagle.transform());
     auto& blastSprite = blast.AddComponent<engine::SpriteRenderer>();
     blastSprite.sortingLayerName = "Cover";
-    auto& blastRun = blast.AddComponent<engine::SpriteFlipbook>();
-    blastRun.frames = BattleFrames("fx/big_explosion", kBlastFrames);
-    blastRun.fps = kBlastFps;
-    blastRun.loop = false;
+    auto& blastRun = Animate(blast, "fx/big_explosion", kBlastFrames, kBlastFps, false);
     blastRun.hideWhenDone = true;
     blastSprite.SetSprite(blastRun.frames.front());
     blast.SetActive(false);
@@ -286,10 +281,7 @@ BattleSceneParts BuildBattleScene(engine::Scene& scene, const AddMatchController
     gateTrigger.size = {2, 2};
     gateTrigger.isTrigger = true;
     gate.AddComponent<engine::Animator>().controller = Flags({GateLook::kOpenFlag});
-    auto& opening = gate.AddComponent<engine::SpriteFlipbook>();
-    opening.frames = BattleFrames("base/gate", GateLook::kFrames);
-    opening.fps = GateLook::kFps;
-    opening.loop = false;
+    Animate(gate, "base/gate", GateLook::kFrames, GateLook::kFps, false);
     gate.AddComponent<GateLook>();
     gate.AddComponent<LoadNextLevel>();
 
