@@ -69,6 +69,13 @@ engine::Ref<GameObject> EndScreenButton(engine::Ref<GameObject> LevelEnd::*butto
     return screen ? screen->*button : engine::Ref<GameObject>{};
 }
 
+// A campaign stage's end raises the save's stage reached to the level number, never lowers it.
+void RaiseStageReached() {
+    if (StateManager::level_type == LevelTypes::Campaign &&
+        PlayerProfile::StageNumber() < MasterTracker::LevelNumber)
+        PlayerProfile::StageNumber(MasterTracker::LevelNumber);
+}
+
 }  // namespace
 
 bool GameManager::Networked() const {
@@ -126,9 +133,7 @@ void GameManager::EndStage(bool cleared) {
 
     if (!IsDaily() && PlayerProfile::GetStarForLevelNumber(CurrentLevel) < LevelStars)
         PlayerProfile::SetStarForLevelNumber(CurrentLevel, LevelStars);
-    if (StateManager::level_type == LevelTypes::Campaign &&
-        PlayerProfile::StageNumber() < MasterTracker::LevelNumber)
-        PlayerProfile::StageNumber(MasterTracker::LevelNumber);
+    RaiseStageReached();
     if (AIController* director = AIController::instance.get()) director->AllEnemyTankDestoryed = false;
     if (PlayerProfile::isLiveMode && coop().updatePreviousScore) coop().updatePreviousScore();
     PauseGame();
@@ -158,11 +163,7 @@ void GameManager::EndStage(bool cleared) {
     const auto records = TankLevelManager::AllTankLevels();
     const int count = records ? static_cast<int>(records->size()) : 0;
     if (MasterTracker::LevelNumber > count - 1) MasterTracker::LevelNumber = 1;
-    // The save holds the stage the player has reached: the next one, so that a relaunch resumes there and
-    // the level selection unlocks it, not the stage just cleared.
-    if (StateManager::level_type == LevelTypes::Campaign &&
-        PlayerProfile::StageNumber() < MasterTracker::LevelNumber)
-        PlayerProfile::StageNumber(MasterTracker::LevelNumber);
+    RaiseStageReached();  // the next stage, where a relaunch resumes and up to which levels unlock
 
     for (const auto& tank : ActiveTanks)
         if (GameObject* t = tank.get()) engine::Destroy(*t);
